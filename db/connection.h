@@ -1,0 +1,91 @@
+#pragma once
+// The working connection: one connection string at a time, credentials of
+// exactly a user name and a password, SQL dialect 3.
+//
+// A statement given no transaction runs in a short transaction of its own
+// and commits at once. A statement given a Transaction joins it; the
+// transaction commits or rolls back as a whole, and one never committed
+// rolls back when it goes out of scope.
+//
+// The interface is abstract so that tests can put a connection that fails on
+// demand in front of the real one.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db/params.h"
+#include "db/row.h"
+
+namespace zmv::db {
+
+struct Credentials {
+    std::string user;
+    std::string password;
+};
+
+class Transaction {
+  public:
+    class Impl {
+      public:
+        virtual ~Impl() = default;
+        virtual void commit() = 0;
+        virtual void rollback() = 0;
+        virtual bool active() const = 0;
+    };
+
+    explicit Transaction(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+    Transaction(Transaction&&) noexcept = default;
+    Transaction& operator=(Transaction&&) noexcept;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    void commit() { impl_->commit(); }
+    void rollback() { impl_->rollback(); }
+    bool active() const { return impl_ && impl_->active(); }
+    Impl* impl() const { return impl_.get(); }
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+class Connection {
+  public:
+    virtual ~Connection() = default;
+
+    virtual void setConnectionString(std::string connectionString) = 0;
+    // The connection string in use.
+    virtual const std::string& connectionString() const = 0;
+    virtual void setCredentials(Credentials credentials) = 0;
+    virtual const std::string& userName() const = 0;
+
+    virtual void connect() = 0;
+    virtual void disconnect() = 0;
+    virtual bool connected() const = 0;
+    // Drops the attachment of the string in use and attaches anew (the way
+    // out of a deadlock); disconnect/connect only park and reuse it.
+    virtual void reconnect() = 0;
+
+    virtual Transaction begin() = 0;
+
+    // A SELECT (or a procedure that returns rows): all rows.
+    virtual Rows query(std::string_view sql, const Params& params = {},
+                       Transaction* tx = nullptr) = 0;
+    // INSERT / UPDATE / DELETE / UPDATE OR INSERT / EXECUTE PROCEDURE:
+    // the number of rows affected.
+    virtual std::int64_t execute(std::string_view sql, const Params& params = {},
+                                 Transaction* tx = nullptr) = 0;
+
+    // A statement with no parameters, run exactly as written, in a short
+    // transaction of its own: DDL, and procedure bodies whose ":name" are
+    // the procedure's own variables. Not kept prepared.
+    virtual void executeDefinition(std::string_view ddl) = 0;
+
+    // The first row, or nothing when the query finds none.
+    std::optional<Row> queryOne(std::string_view sql, const Params& params = {},
+                                Transaction* tx = nullptr);
+};
+
+}  // namespace zmv::db

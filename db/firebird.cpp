@@ -1,0 +1,907 @@
+#include "db/firebird.h"
+
+#include <firebird/Interface.h>
+
+#include <fmt/format.h>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "base/win1252.h"
+#include "db/error.h"
+
+namespace zmv::db {
+namespace {
+
+namespace fb = Firebird;
+
+// Character set id of WIN1252 in every Firebird database.
+constexpr unsigned kWin1252 = 53;
+constexpr unsigned kOctets = 1;
+constexpr unsigned kDialect = 3;
+
+fb::IMaster* master() {
+    static fb::IMaster* const m = fb::fb_get_master_interface();
+    return m;
+}
+
+fb::IUtil* util() {
+    return master()->getUtilInterface();
+}
+
+// A status object for one call sequence, disposed at scope end.
+class Status {
+  public:
+    Status() : raw_(master()->getStatus()), wrapper_(raw_) {}
+    ~Status() { raw_->dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+    fb::ThrowStatusWrapper* operator&() { return &wrapper_; }  // NOLINT(google-runtime-operator)
+
+  private:
+    fb::IStatus* raw_;
+    fb::ThrowStatusWrapper wrapper_;
+};
+
+// Calls whose failure is of no interest (cleaning up after another failure).
+class QuietStatus {
+  public:
+    QuietStatus() : raw_(master()->getStatus()), wrapper_(raw_) {}
+    ~QuietStatus() { raw_->dispose(); }
+    QuietStatus(const QuietStatus&) = delete;
+    QuietStatus& operator=(const QuietStatus&) = delete;
+    fb::CheckStatusWrapper* operator&() { return &wrapper_; }  // NOLINT(google-runtime-operator)
+    bool failed() const { return (wrapper_.getState() & fb::IStatus::STATE_ERRORS) != 0; }
+
+  private:
+    fb::IStatus* raw_;
+    fb::CheckStatusWrapper wrapper_;
+};
+
+std::vector<long> codigosDe(const fb::IStatus* status) {
+    std::vector<long> codigos;
+    const intptr_t* v = status->getErrors();
+    while (v != nullptr && *v != isc_arg_end) {
+        const intptr_t arg = *v++;
+        if (arg == isc_arg_gds) {
+            codigos.push_back(static_cast<long>(*v++));
+        } else if (arg == isc_arg_cstring) {
+            v += 2;
+        } else {
+            ++v;
+        }
+    }
+    return codigos;
+}
+
+ErrorKind tipoDe(const std::vector<long>& codigos) {
+    for (const long c : codigos) {
+        switch (c) {
+            case isc_login:
+                return ErrorKind::WrongLogin;
+            case isc_lock_conflict:
+            case isc_deadlock:
+            case isc_update_conflict:
+            case isc_lock_timeout:
+                return ErrorKind::LockConflict;
+            case isc_network_error:
+            case isc_net_read_err:
+            case isc_net_write_err:
+            case isc_conn_lost:
+            case isc_lost_db_connection:
+            case isc_att_shutdown:
+            case isc_shutdown:
+                return ErrorKind::ConnectionLost;
+            default:
+                break;
+        }
+    }
+    return ErrorKind::Other;
+}
+
+Error erroDe(const fb::FbException& e) {
+    const fb::IStatus* status = e.getStatus();
+    char texto[4096];
+    util()->formatStatus(texto, sizeof texto, const_cast<fb::IStatus*>(status));
+    std::vector<long> codigos = codigosDe(status);
+    const ErrorKind kind = tipoDe(codigos);
+    // The connection character set is WIN1252: names and values quoted in a
+    // message come in that code page.
+    return Error(kind, base::deWin1252(texto), std::move(codigos));
+}
+
+// A parameter block with exactly the user name and password, the
+// character set text travels in, and the dialect.
+std::vector<unsigned char> blocoDeConexao(const Credentials& cred, bool criar, int pageSize) {
+    Status st;
+    fb::IXpbBuilder* dpb = util()->getXpbBuilder(&st, fb::IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, cred.user.c_str());
+    dpb->insertString(&st, isc_dpb_password, cred.password.c_str());
+    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
+    dpb->insertInt(&st, isc_dpb_sql_dialect, static_cast<int>(kDialect));
+    if (criar) {
+        dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
+        dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+    }
+    const auto* p = dpb->getBuffer(&st);
+    std::vector<unsigned char> bytes(p, p + dpb->getBufferLength(&st));
+    dpb->dispose();
+    return bytes;
+}
+
+std::vector<unsigned char> blocoDeTransacao(int lockTimeoutSeconds) {
+    Status st;
+    fb::IXpbBuilder* tpb = util()->getXpbBuilder(&st, fb::IXpbBuilder::TPB, nullptr, 0);
+    tpb->insertTag(&st, isc_tpb_write);
+    tpb->insertTag(&st, isc_tpb_read_committed);
+    tpb->insertTag(&st, isc_tpb_rec_version);
+    tpb->insertTag(&st, isc_tpb_wait);
+    tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeoutSeconds);
+    const auto* p = tpb->getBuffer(&st);
+    std::vector<unsigned char> bytes(p, p + tpb->getBufferLength(&st));
+    tpb->dispose();
+    return bytes;
+}
+
+fb::IAttachment* anexar(const std::string& conexao, const std::vector<unsigned char>& dpb) {
+    Status st;
+    fb::IProvider* prov = master()->getDispatcher();
+    try {
+        fb::IAttachment* att = prov->attachDatabase(&st, conexao.c_str(),
+                                                    static_cast<unsigned>(dpb.size()), dpb.data());
+        prov->release();
+        return att;
+    } catch (...) {
+        prov->release();
+        throw;
+    }
+}
+
+void liberarTransacao(fb::ITransaction* tra, bool rollback) {
+    QuietStatus qs;
+    if (rollback) {
+        tra->rollback(&qs);
+    }
+    if (!rollback || qs.failed()) {
+        tra->release();
+    }
+}
+
+// ---- statements ------------------------------------------------------------
+
+char assinatura(const Value& v) {
+    return static_cast<char>('0' + v.index());
+}
+
+double potencia10(int scale) {
+    return std::pow(10.0, scale);
+}
+
+struct Prepared {
+    fb::IStatement* stmt = nullptr;
+    std::vector<std::string> names;
+    fb::IMessageMetadata* inMeta = nullptr;   // as the server describes the parameters
+    fb::IMessageMetadata* outMeta = nullptr;  // as the server describes the columns
+    std::shared_ptr<const Columns> columns;
+    unsigned type = 0;
+    unsigned outLength = 0;
+    // Input messages built for the kinds values were bound with, by signature.
+    std::unordered_map<std::string, fb::IMessageMetadata*> bound;
+
+    Prepared() = default;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    void release(bool free) {
+        for (auto& [sig, meta] : bound) {
+            meta->release();
+        }
+        bound.clear();
+        if (inMeta != nullptr) {
+            inMeta->release();
+        }
+        if (outMeta != nullptr) {
+            outMeta->release();
+        }
+        if (stmt != nullptr) {
+            QuietStatus qs;
+            if (free) {
+                stmt->free(&qs);
+            }
+            if (!free || qs.failed()) {
+                stmt->release();
+            }
+        }
+        stmt = nullptr;
+        inMeta = outMeta = nullptr;
+    }
+};
+
+class FbTransaction;
+
+struct Attachment {
+    std::string conexao;
+    fb::IAttachment* att = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<Prepared>> statements;
+    std::unordered_set<FbTransaction*> transactions;
+};
+
+class FbTransaction final : public Transaction::Impl {
+  public:
+    FbTransaction(Attachment* a, fb::ITransaction* tra) : att_(a), tra_(tra) {
+        att_->transactions.insert(this);
+    }
+    ~FbTransaction() override {
+        if (tra_ != nullptr) {
+            liberarTransacao(tra_, true);
+        }
+        desligar();
+    }
+    FbTransaction(const FbTransaction&) = delete;
+    FbTransaction& operator=(const FbTransaction&) = delete;
+
+    void commit() override {
+        exigirAtiva();
+        try {
+            Status st;
+            tra_->commit(&st);
+            tra_ = nullptr;
+            desligar();
+        } catch (const fb::FbException& e) {
+            throw erroDe(e);
+        }
+    }
+    void rollback() override {
+        exigirAtiva();
+        fb::ITransaction* tra = std::exchange(tra_, nullptr);
+        desligar();
+        try {
+            Status st;
+            tra->rollback(&st);
+        } catch (const fb::FbException& e) {
+            tra->release();
+            throw erroDe(e);
+        }
+    }
+    bool active() const override { return tra_ != nullptr; }
+
+    fb::ITransaction* handle() const { return tra_; }
+    Attachment* attachment() const { return att_; }
+
+    // The attachment is going away under the transaction (dead or closed).
+    void abandonar(bool dead) {
+        if (tra_ != nullptr) {
+            if (dead) {
+                tra_->release();
+            } else {
+                liberarTransacao(tra_, true);
+            }
+            tra_ = nullptr;
+        }
+        att_ = nullptr;
+    }
+
+  private:
+    void exigirAtiva() const {
+        if (tra_ == nullptr) {
+            throw Error(ErrorKind::Other, "A transação já foi encerrada");
+        }
+    }
+    void desligar() {
+        if (att_ != nullptr) {
+            att_->transactions.erase(this);
+            att_ = nullptr;
+        }
+    }
+
+    Attachment* att_;
+    fb::ITransaction* tra_;
+};
+
+// ---- reading and writing message buffers ----------------------------------
+
+std::string lerBlob(fb::IAttachment* att, fb::ITransaction* tra, ISC_QUAD id) {
+    Status st;
+    fb::IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
+    std::string bytes;
+    char pedaco[8192];
+    try {
+        for (;;) {
+            unsigned lidos = 0;
+            const int r = blob->getSegment(&st, sizeof pedaco, pedaco, &lidos);
+            if (r == fb::IStatus::RESULT_OK || r == fb::IStatus::RESULT_SEGMENT) {
+                bytes.append(pedaco, lidos);
+            } else {
+                break;
+            }
+        }
+        blob->close(&st);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return bytes;
+}
+
+Value lerColuna(fb::IMessageMetadata* meta, unsigned i, const unsigned char* buf,
+                fb::IAttachment* att, fb::ITransaction* tra) {
+    Status st;
+    if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(&st, i)) != 0) {
+        return Null{};
+    }
+    const unsigned char* p = buf + meta->getOffset(&st, i);
+    const unsigned type = meta->getType(&st, i);
+    const int scale = meta->getScale(&st, i);
+    auto inteiro = [&](std::int64_t v) -> Value {
+        if (scale == 0) {
+            return v;
+        }
+        return static_cast<double>(v) * potencia10(scale);
+    };
+    switch (type) {
+        case SQL_TEXT: {
+            std::string_view s(reinterpret_cast<const char*>(p), meta->getLength(&st, i));
+            if (meta->getCharSet(&st, i) != kOctets) {
+                while (!s.empty() && s.back() == ' ') {
+                    s.remove_suffix(1);
+                }
+            }
+            return base::deWin1252(s);
+        }
+        case SQL_VARYING: {
+            const auto len = *reinterpret_cast<const std::uint16_t*>(p);
+            return base::deWin1252(std::string_view(reinterpret_cast<const char*>(p + 2), len));
+        }
+        case SQL_SHORT:
+            return inteiro(*reinterpret_cast<const ISC_SHORT*>(p));
+        case SQL_LONG:
+            return inteiro(*reinterpret_cast<const ISC_LONG*>(p));
+        case SQL_INT64:
+            return inteiro(*reinterpret_cast<const ISC_INT64*>(p));
+        case SQL_FLOAT:
+            return static_cast<double>(*reinterpret_cast<const float*>(p));
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            return *reinterpret_cast<const double*>(p);
+        case SQL_BOOLEAN:
+            return static_cast<std::int64_t>(*p != 0 ? 1 : 0);
+        case SQL_TYPE_DATE: {
+            unsigned y = 0, m = 0, d = 0;
+            util()->decodeDate(*reinterpret_cast<const ISC_DATE*>(p), &y, &m, &d);
+            return base::Date{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
+        }
+        case SQL_TYPE_TIME: {
+            unsigned h = 0, mi = 0, s = 0, f = 0;
+            util()->decodeTime(*reinterpret_cast<const ISC_TIME*>(p), &h, &mi, &s, &f);
+            return base::Time{static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s),
+                              static_cast<int>(f)};
+        }
+        case SQL_TIMESTAMP: {
+            const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
+            unsigned y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0, f = 0;
+            util()->decodeDate(ts->timestamp_date, &y, &m, &d);
+            util()->decodeTime(ts->timestamp_time, &h, &mi, &s, &f);
+            return base::DateTime{{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)},
+                                  {static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s),
+                                   static_cast<int>(f)}};
+        }
+        case SQL_BLOB: {
+            std::string bytes = lerBlob(att, tra, *reinterpret_cast<const ISC_QUAD*>(p));
+            return base::deWin1252(bytes);
+        }
+        default:
+            throw Error(ErrorKind::Other,
+                        fmt::format("Tipo de coluna não suportado ({}) na coluna {}", type,
+                                    meta->getAlias(&st, i)));
+    }
+}
+
+template <class T>
+void escrever(unsigned char* p, const T& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Sets the message field for one bound value's kind.
+void descreverParametro(fb::IMetadataBuilder* b, unsigned i, const Value& v,
+                        std::size_t bytesTexto) {
+    Status st;
+    auto tipo = [&](unsigned t, unsigned len) {
+        b->setType(&st, i, t);
+        b->setSubType(&st, i, 0);
+        b->setLength(&st, i, len);
+        b->setScale(&st, i, 0);
+    };
+    switch (v.index()) {
+        case 0:  // null: the described type stays, only the null flag is set
+            break;
+        case 1:
+            tipo(SQL_INT64, sizeof(ISC_INT64));
+            break;
+        case 2:
+            tipo(SQL_DOUBLE, sizeof(double));
+            break;
+        case 3:
+            tipo(SQL_VARYING, static_cast<unsigned>(std::max<std::size_t>(bytesTexto, 1)));
+            b->setCharSet(&st, i, kWin1252);
+            break;
+        case 4:
+            tipo(SQL_TYPE_DATE, sizeof(ISC_DATE));
+            break;
+        case 5:
+            tipo(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
+            break;
+        case 6:
+            tipo(SQL_TYPE_TIME, sizeof(ISC_TIME));
+            break;
+        default:
+            break;
+    }
+}
+
+ISC_DATE codificarData(const base::Date& d) {
+    return util()->encodeDate(static_cast<unsigned>(d.ano), static_cast<unsigned>(d.mes),
+                              static_cast<unsigned>(d.dia));
+}
+
+ISC_TIME codificarHora(const base::Time& t) {
+    return util()->encodeTime(static_cast<unsigned>(t.hora), static_cast<unsigned>(t.minuto),
+                              static_cast<unsigned>(t.segundo),
+                              static_cast<unsigned>(t.decimilesimos));
+}
+
+void gravarParametro(unsigned char* p, const Value& v, const std::string& texto) {
+    switch (v.index()) {
+        case 1:
+            escrever<ISC_INT64>(p, std::get<std::int64_t>(v));
+            break;
+        case 2:
+            escrever(p, std::get<double>(v));
+            break;
+        case 3: {
+            escrever(p, static_cast<std::uint16_t>(texto.size()));
+            std::memcpy(p + 2, texto.data(), texto.size());
+            break;
+        }
+        case 4:
+            escrever(p, codificarData(std::get<base::Date>(v)));
+            break;
+        case 5: {
+            const auto& dt = std::get<base::DateTime>(v);
+            ISC_TIMESTAMP ts{codificarData(dt.data), codificarHora(dt.hora)};
+            escrever(p, ts);
+            break;
+        }
+        case 6:
+            escrever(p, codificarHora(std::get<base::Time>(v)));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+// ---- the connection --------------------------------------------------------
+
+struct FirebirdConnection::State {
+    FirebirdSettings settings;
+    std::string conexao;
+    Credentials credenciais;
+    std::vector<unsigned char> tpb;
+    std::unordered_map<std::string, std::unique_ptr<Attachment>> pool;
+    Attachment* atual = nullptr;
+    // Connected as the caller sees it: stays true when a dead attachment was
+    // dropped, so that the next statement attaches afresh.
+    bool conectado = false;
+    FirebirdStats stats;
+
+    // Forgets an attachment: its statements, its open transactions and the
+    // attachment itself. A dead one is only released, not detached.
+    void descartar(Attachment* a, bool dead) {
+        for (FbTransaction* t :
+             std::vector<FbTransaction*>(a->transactions.begin(), a->transactions.end())) {
+            t->abandonar(dead);
+        }
+        a->transactions.clear();
+        for (auto& [sql, p] : a->statements) {
+            p->release(!dead);
+        }
+        a->statements.clear();
+        if (a->att != nullptr) {
+            QuietStatus qs;
+            if (!dead) {
+                a->att->detach(&qs);
+            }
+            if (dead || qs.failed()) {
+                a->att->release();
+            }
+            a->att = nullptr;
+        }
+        if (atual == a) {
+            atual = nullptr;
+        }
+        pool.erase(a->conexao);
+    }
+
+    Attachment& exigirConectado() {
+        if (!conectado) {
+            throw Error(ErrorKind::Other,
+                        fmt::format("A conexão com o banco {} não está aberta", conexao));
+        }
+        if (atual == nullptr || atual->conexao != conexao) {
+            anexarAtual();
+        }
+        return *atual;
+    }
+
+    // Points at the kept attachment of the string in use, or makes one.
+    void anexarAtual() {
+        if (auto it = pool.find(conexao); it != pool.end()) {
+            atual = it->second.get();
+            return;
+        }
+        atual = nullptr;
+        if (conexao.empty()) {
+            throw Error(ErrorKind::Other, "Nenhum banco de dados foi indicado para a conexão");
+        }
+        try {
+            auto a = std::make_unique<Attachment>();
+            a->conexao = conexao;
+            a->att = anexar(conexao, blocoDeConexao(credenciais, false, 0));
+            ++stats.attachments;
+            atual = a.get();
+            pool.emplace(conexao, std::move(a));
+        } catch (const fb::FbException& e) {
+            throw erroDe(e);
+        }
+    }
+
+    Prepared& preparar(Attachment& a, std::string_view sql, fb::ITransaction* tra) {
+        const std::string chave(sql);
+        if (auto it = a.statements.find(chave); it != a.statements.end()) {
+            return *it->second;
+        }
+        ParsedSql parsed = parseNamedParameters(sql);
+        Status st;
+        auto p = std::make_unique<Prepared>();
+        p->names = std::move(parsed.names);
+        try {
+            // The statement's own text (literals too) travels in the
+            // connection's character set.
+            const std::string texto = base::paraWin1252(parsed.sql);
+            p->stmt = a.att->prepare(&st, tra, static_cast<unsigned>(texto.size()), texto.c_str(),
+                                     kDialect, fb::IStatement::PREPARE_PREFETCH_METADATA);
+            ++stats.prepares;
+            p->type = p->stmt->getType(&st);
+            p->inMeta = p->stmt->getInputMetadata(&st);
+            p->outMeta = p->stmt->getOutputMetadata(&st);
+            const unsigned n = p->outMeta->getCount(&st);
+            std::vector<std::string> nomes;
+            nomes.reserve(n);
+            for (unsigned i = 0; i < n; ++i) {
+                nomes.emplace_back(base::deWin1252(p->outMeta->getAlias(&st, i)));
+            }
+            p->columns = std::make_shared<const Columns>(std::move(nomes));
+            p->outLength = p->outMeta->getMessageLength(&st);
+        } catch (...) {
+            p->release(true);
+            throw;
+        }
+        if (p->inMeta->getCount(&st) != p->names.size()) {
+            p->release(true);
+            throw Error(ErrorKind::Other,
+                        "Use parâmetros nomeados (:Nome) e não marcadores '?' no comando SQL");
+        }
+        auto& ref = *p;
+        a.statements.emplace(chave, std::move(p));
+        return ref;
+    }
+
+    // Builds the input message for the values bound to the statement.
+    fb::IMessageMetadata* mensagemEntrada(Prepared& p, const Params& params,
+                                          std::vector<unsigned char>& buffer) {
+        Status st;
+        std::vector<const Value*> valores;
+        std::vector<std::string> textos(p.names.size());
+        std::vector<std::size_t> capacidades(p.names.size(), 0);
+        std::string sig;
+        valores.reserve(p.names.size());
+        for (std::size_t i = 0; i < p.names.size(); ++i) {
+            const Value* v = params.find(p.names[i]);
+            if (v == nullptr) {
+                throw Error(ErrorKind::Other,
+                            fmt::format("Falta o valor do parâmetro :{}", p.names[i]));
+            }
+            valores.push_back(v);
+            sig.push_back(assinatura(*v));
+            if (const auto* s = std::get_if<std::string>(v)) {
+                textos[i] = base::paraWin1252(*s);
+                // Text lengths differ from call to call: a message is built
+                // for a rounded-up capacity and reused up to it.
+                std::size_t cap = 32;
+                while (cap < textos[i].size()) {
+                    cap *= 2;
+                }
+                capacidades[i] = cap;
+                sig += fmt::format("{}", cap);
+            }
+            sig.push_back(';');
+        }
+        fb::IMessageMetadata* meta = nullptr;
+        if (auto it = p.bound.find(sig); it != p.bound.end()) {
+            meta = it->second;
+        } else {
+            fb::IMetadataBuilder* b = p.inMeta->getBuilder(&st);
+            try {
+                for (unsigned i = 0; i < valores.size(); ++i) {
+                    descreverParametro(b, i, *valores[i], capacidades[i]);
+                }
+                meta = b->getMetadata(&st);
+            } catch (...) {
+                b->release();
+                throw;
+            }
+            b->release();
+            p.bound.emplace(sig, meta);
+        }
+        buffer.assign(meta->getMessageLength(&st), 0);
+        for (unsigned i = 0; i < valores.size(); ++i) {
+            const short nulo = isNull(*valores[i]) ? -1 : 0;
+            escrever(buffer.data() + meta->getNullOffset(&st, i), nulo);
+            if (nulo == 0) {
+                gravarParametro(buffer.data() + meta->getOffset(&st, i), *valores[i], textos[i]);
+            }
+        }
+        return meta;
+    }
+
+    Row lerLinha(Prepared& p, const std::vector<unsigned char>& buf, fb::IAttachment* att,
+                 fb::ITransaction* tra) {
+        std::vector<Value> valores;
+        valores.reserve(p.columns->size());
+        for (unsigned i = 0; i < p.columns->size(); ++i) {
+            valores.push_back(lerColuna(p.outMeta, i, buf.data(), att, tra));
+        }
+        return Row(p.columns, std::move(valores));
+    }
+
+    // Runs one statement, in the given transaction or in a short one of its
+    // own, collecting the rows it returns.
+    template <class F>
+    auto executarEm(Transaction* tx, F&& corpo) {
+        Attachment& a = exigirConectado();
+        try {
+            fb::ITransaction* tra = nullptr;
+            if (tx != nullptr) {
+                auto* impl = dynamic_cast<FbTransaction*>(tx->impl());
+                if (impl == nullptr || !impl->active()) {
+                    throw Error(ErrorKind::Other, "A transação já foi encerrada");
+                }
+                if (impl->attachment() != &a) {
+                    throw Error(ErrorKind::Other,
+                                "A transação pertence a outro banco de dados que não o atual");
+                }
+                tra = impl->handle();
+                return corpo(a, tra);
+            }
+            Status st;
+            tra = a.att->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
+            try {
+                auto r = corpo(a, tra);
+                tra->commit(&st);
+                return r;
+            } catch (...) {
+                liberarTransacao(tra, true);
+                throw;
+            }
+        } catch (const fb::FbException& e) {
+            Error erro = erroDe(e);
+            if (erro.kind() == ErrorKind::ConnectionLost) {
+                descartar(&a, true);
+            }
+            throw erro;
+        }
+    }
+
+    Rows rodar(std::string_view sql, const Params& params, Transaction* tx,
+               std::int64_t* afetadas) {
+        return executarEm(tx, [&](Attachment& a, fb::ITransaction* tra) {
+            Status st;
+            Prepared& p = preparar(a, sql, tra);
+            std::vector<unsigned char> entrada;
+            fb::IMessageMetadata* meta = mensagemEntrada(p, params, entrada);
+            std::vector<unsigned char> saida(p.outLength);
+            Rows rows;
+            ++stats.executions;
+            if (p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd) {
+                fb::IResultSet* rs =
+                    p.stmt->openCursor(&st, tra, meta, entrada.data(), p.outMeta, 0);
+                try {
+                    while (rs->fetchNext(&st, saida.data()) == fb::IStatus::RESULT_OK) {
+                        rows.push_back(lerLinha(p, saida, a.att, tra));
+                    }
+                    rs->close(&st);
+                } catch (...) {
+                    rs->release();
+                    throw;
+                }
+            } else {
+                const bool comSaida = p.columns->size() > 0;
+                p.stmt->execute(&st, tra, meta, entrada.data(), comSaida ? p.outMeta : nullptr,
+                                comSaida ? saida.data() : nullptr);
+                if (comSaida) {
+                    rows.push_back(lerLinha(p, saida, a.att, tra));
+                }
+            }
+            if (afetadas != nullptr) {
+                *afetadas = static_cast<std::int64_t>(p.stmt->getAffectedRecords(&st));
+            }
+            return rows;
+        });
+    }
+};
+
+FirebirdConnection::FirebirdConnection(FirebirdSettings settings)
+    : state_(std::make_unique<State>()) {
+    state_->settings = settings;
+    try {
+        state_->tpb = blocoDeTransacao(settings.lockTimeoutSeconds);
+    } catch (const fb::FbException& e) {
+        throw erroDe(e);
+    }
+}
+
+FirebirdConnection::~FirebirdConnection() {
+    closeAll();
+}
+
+void FirebirdConnection::setConnectionString(std::string connectionString) {
+    if (connectionString != state_->conexao) {
+        // Pointing elsewhere leaves the connection disconnected, as closing
+        // it first would; the attachment stays kept for a way back.
+        disconnect();
+        state_->conexao = std::move(connectionString);
+    }
+}
+
+const std::string& FirebirdConnection::connectionString() const {
+    return state_->conexao;
+}
+
+void FirebirdConnection::setCredentials(Credentials credentials) {
+    if (credentials.user != state_->credenciais.user ||
+        credentials.password != state_->credenciais.password) {
+        // Attachments made under other credentials are not reused.
+        closeAll();
+    }
+    state_->credenciais = std::move(credentials);
+}
+
+const std::string& FirebirdConnection::userName() const {
+    return state_->credenciais.user;
+}
+
+void FirebirdConnection::connect() {
+    State& s = *state_;
+    s.conectado = false;
+    s.anexarAtual();
+    s.conectado = true;
+}
+
+void FirebirdConnection::disconnect() {
+    state_->atual = nullptr;
+    state_->conectado = false;
+}
+
+bool FirebirdConnection::connected() const {
+    return state_->conectado;
+}
+
+void FirebirdConnection::reconnect() {
+    State& s = *state_;
+    if (auto it = s.pool.find(s.conexao); it != s.pool.end()) {
+        s.descartar(it->second.get(), false);
+    }
+    connect();
+}
+
+Transaction FirebirdConnection::begin() {
+    Attachment& a = state_->exigirConectado();
+    try {
+        Status st;
+        fb::ITransaction* tra = a.att->startTransaction(
+            &st, static_cast<unsigned>(state_->tpb.size()), state_->tpb.data());
+        return Transaction(std::make_unique<FbTransaction>(&a, tra));
+    } catch (const fb::FbException& e) {
+        Error erro = erroDe(e);
+        if (erro.kind() == ErrorKind::ConnectionLost) {
+            state_->descartar(&a, true);
+        }
+        throw erro;
+    }
+}
+
+Rows FirebirdConnection::query(std::string_view sql, const Params& params, Transaction* tx) {
+    return state_->rodar(sql, params, tx, nullptr);
+}
+
+std::int64_t FirebirdConnection::execute(std::string_view sql, const Params& params,
+                                         Transaction* tx) {
+    std::int64_t afetadas = 0;
+    state_->rodar(sql, params, tx, &afetadas);
+    return afetadas;
+}
+
+void FirebirdConnection::executeDefinition(std::string_view ddl) {
+    const std::string texto = base::paraWin1252(ddl);
+    state_->executarEm(nullptr, [&](Attachment& a, fb::ITransaction* tra) {
+        Status st;
+        a.att->execute(&st, tra, static_cast<unsigned>(texto.size()), texto.c_str(), kDialect,
+                       nullptr, nullptr, nullptr, nullptr);
+        ++state_->stats.executions;
+        return 0;
+    });
+}
+
+void FirebirdConnection::closeAll() {
+    State& s = *state_;
+    while (!s.pool.empty()) {
+        s.descartar(s.pool.begin()->second.get(), false);
+    }
+    s.atual = nullptr;
+    s.conectado = false;
+}
+
+std::size_t FirebirdConnection::keptAttachments() const {
+    return state_->pool.size();
+}
+
+const FirebirdStats& FirebirdConnection::stats() const {
+    return state_->stats;
+}
+
+void FirebirdConnection::createDatabase(const std::string& connectionString,
+                                        const Credentials& credentials, int pageSize) {
+    try {
+        Status st;
+        const auto dpb = blocoDeConexao(credentials, true, pageSize);
+        fb::IProvider* prov = master()->getDispatcher();
+        fb::IAttachment* att = nullptr;
+        try {
+            att = prov->createDatabase(&st, connectionString.c_str(),
+                                       static_cast<unsigned>(dpb.size()), dpb.data());
+        } catch (...) {
+            prov->release();
+            throw;
+        }
+        prov->release();
+        att->detach(&st);
+    } catch (const fb::FbException& e) {
+        throw erroDe(e);
+    }
+}
+
+void FirebirdConnection::dropDatabase(const std::string& connectionString,
+                                      const Credentials& credentials) {
+    try {
+        Status st;
+        fb::IAttachment* att = anexar(connectionString, blocoDeConexao(credentials, false, 0));
+        try {
+            att->dropDatabase(&st);
+        } catch (...) {
+            QuietStatus qs;
+            att->detach(&qs);
+            if (qs.failed()) {
+                att->release();
+            }
+            throw;
+        }
+    } catch (const fb::FbException& e) {
+        throw erroDe(e);
+    }
+}
+
+}  // namespace zmv::db

@@ -1,0 +1,305 @@
+// The working connection against real databases: embedded by default, and
+// once more against a server when ./test provides one.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <chrono>
+#include <cstdlib>
+
+#include "db/error.h"
+#include "db/firebird.h"
+#include "db/tests/test_database.h"
+
+namespace zmv::db {
+namespace {
+
+using testing::TestDatabase;
+
+class FirebirdTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>();
+        c_ = db_->connect();
+        c_->execute(
+            "create table itens (codigo integer not null primary key, nome varchar(60), "
+            "preco double precision, dia date, quando timestamp, hora time)");
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<FirebirdConnection> c_;
+};
+
+TEST_F(FirebirdTest, EveryKindRoundTripsIncludingNull) {
+    const base::DateTime quando{{2026, 2, 28}, {23, 59, 58, 1234}};
+    c_->execute(
+        "insert into itens (codigo, nome, preco, dia, quando, hora) "
+        "values (:Codigo, :Nome, :Preco, :Dia, :Quando, :Hora)",
+        {{"Codigo", std::int64_t{1000001}},
+         {"Nome", std::string("CÂMARA DE AR 2.75-18 PIRELLI ÇÃÉ €")},
+         {"Preco", 1234.56},
+         {"Dia", base::Date{2024, 2, 29}},
+         {"Quando", quando},
+         {"Hora", base::Time{7, 5, 3, 0}}});
+    c_->execute("insert into itens (codigo, nome, preco) values (:Codigo, :Nome, :Preco)",
+                {{"Codigo", std::int64_t{2}}, {"Nome", Null{}}, {"Preco", Null{}}});
+
+    auto r = c_->queryOne("select * from itens where codigo = :C", {{"C", std::int64_t{1000001}}});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->integer("CODIGO"), 1000001);
+    EXPECT_EQ(r->text("nome"), "CÂMARA DE AR 2.75-18 PIRELLI ÇÃÉ €");
+    EXPECT_EQ(r->number("Preco"), 1234.56);
+    EXPECT_EQ(r->date("dia"), (base::Date{2024, 2, 29}));
+    EXPECT_EQ(r->dateTime("quando"), quando);
+    EXPECT_EQ(r->time("hora"), (base::Time{7, 5, 3, 0}));
+
+    auto nulos = c_->queryOne("select * from itens where codigo = 2");
+    ASSERT_TRUE(nulos.has_value());
+    EXPECT_FALSE(nulos->text("nome").has_value());
+    EXPECT_FALSE(nulos->number("preco").has_value());
+    EXPECT_FALSE(nulos->date("dia").has_value());
+}
+
+TEST_F(FirebirdTest, TextTravelsAsWindows1252) {
+    c_->execute("insert into itens (codigo, nome) values (1, :Nome)",
+                {{"Nome", std::string("Ação → ok")}});
+    // Octet length in the database: one byte a character; the arrow has no
+    // place in the code page and arrives as '?'.
+    auto r = c_->queryOne("select nome, octet_length(nome) as bytes from itens");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->text("nome"), "Ação ? ok");
+    EXPECT_EQ(r->integer("bytes"), 9);
+}
+
+TEST_F(FirebirdTest, NamedParametersBindByNameRepeatedAndOutsideLiterals) {
+    c_->execute("insert into itens (codigo, nome, preco) values (:Cod, ':Cod', :cod * 2)",
+                {{"COD", std::int64_t{21}}});
+    auto r = c_->queryOne("select codigo, nome, preco from itens");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->integer("codigo"), 21);
+    EXPECT_EQ(r->text("nome"), ":Cod");
+    EXPECT_EQ(r->number("preco"), 42.0);
+
+    try {
+        c_->execute("update itens set preco = :Preco where codigo = :Codigo", {{"Preco", 1.0}});
+        FAIL() << "a missing parameter must not run";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(":CODIGO"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(FirebirdTest, BindsByKindWhateverTheColumnType) {
+    c_->execute(
+        "create table estranha (codigo bigint, quant smallint, valor numeric(15,4), "
+        "letra char(5), data_hora date, texto_num varchar(10))");
+    // Text bound into an integer column, a double into NUMERIC, an integer
+    // into a double column's NUMERIC, a date-time into a DATE.
+    c_->execute("insert into estranha values (:Codigo, :Quant, :Valor, :Letra, :Quando, :TextoNum)",
+                {{"Codigo", std::string("1000123")},
+                 {"Quant", std::int64_t{3}},
+                 {"Valor", 12.3456},
+                 {"Letra", std::string("NR")},
+                 {"Quando", base::DateTime{{2025, 1, 31}, {10, 0, 0, 0}}},
+                 {"TextoNum", std::int64_t{77}}});
+    auto r = c_->queryOne("select * from estranha where codigo = :Codigo",
+                          {{"Codigo", std::int64_t{1000123}}});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->integer("codigo"), 1000123);
+    EXPECT_EQ(r->integer("quant"), 3);
+    EXPECT_DOUBLE_EQ(*r->number("valor"), 12.3456);
+    EXPECT_EQ(r->text("letra"), "NR");  // CHAR's trailing blanks are not part of the value
+    EXPECT_EQ(r->date("data_hora"), (base::Date{2025, 1, 31}));
+    EXPECT_EQ(r->text("texto_num"), "77");
+}
+
+TEST_F(FirebirdTest, UpdateOrInsertAndProcedureWithParameters) {
+    const char* upsert =
+        "update or insert into itens (codigo, nome, preco) values (:Codigo, :Nome, :Preco) "
+        "matching (codigo)";
+    c_->execute(upsert, {{"Codigo", std::int64_t{5}}, {"Nome", std::string("A")}, {"Preco", 1.0}});
+    c_->execute(upsert, {{"Codigo", std::int64_t{5}}, {"Nome", std::string("B")}, {"Preco", 2.0}});
+    auto contagem = c_->queryOne("select count(*) as n, max(nome) as nome from itens");
+    ASSERT_TRUE(contagem.has_value());
+    EXPECT_EQ(contagem->integer("n"), 1);
+    EXPECT_EQ(contagem->text("nome"), "B");
+
+    c_->executeDefinition(
+        "create procedure dobrar_preco (cod integer, fator double precision) as begin "
+        "update itens set preco = preco * :fator where codigo = :cod; end");
+    // Inside the procedure's body the markers belong to the procedure;
+    // the call itself binds ours.
+    c_->execute("execute procedure dobrar_preco(:Codigo, :Fator)",
+                {{"Codigo", std::int64_t{5}}, {"Fator", 3.0}});
+    EXPECT_EQ(c_->queryOne("select preco from itens where codigo = 5")->number("preco"), 6.0);
+}
+
+TEST_F(FirebirdTest, SelectThatFindsNothingIsNoRow) {
+    EXPECT_FALSE(c_->queryOne("select * from itens where codigo = :C", {{"C", std::int64_t{9}}})
+                     .has_value());
+    EXPECT_TRUE(c_->query("select * from itens").empty());
+}
+
+TEST_F(FirebirdTest, ShortTransactionCommitsAndAffectedRowsAreCounted) {
+    c_->execute("insert into itens (codigo) values (1)");
+    c_->execute("insert into itens (codigo) values (2)");
+    EXPECT_EQ(c_->execute("update itens set preco = 1 where codigo > 0"), 2);
+    // Another attachment sees the committed rows.
+    auto outra = db_->connect();
+    EXPECT_EQ(outra->query("select codigo from itens").size(), 2u);
+}
+
+TEST_F(FirebirdTest, ExplicitTransactionCommitsOrRollsBackAsAWhole) {
+    {
+        Transaction tx = c_->begin();
+        c_->execute("insert into itens (codigo) values (1)", {}, &tx);
+        c_->execute("insert into itens (codigo) values (2)", {}, &tx);
+        tx.commit();
+    }
+    {
+        // A failure in the middle of a plan: the transaction is never
+        // committed and rolls back when it goes out of scope.
+        Transaction tx = c_->begin();
+        c_->execute("insert into itens (codigo) values (3)", {}, &tx);
+        EXPECT_THROW(c_->execute("insert into itens (codigo) values (1)", {}, &tx), Error);
+    }
+    {
+        Transaction tx = c_->begin();
+        c_->execute("delete from itens", {}, &tx);
+        tx.rollback();
+        EXPECT_FALSE(tx.active());
+        EXPECT_THROW(c_->execute("delete from itens", {}, &tx), Error);
+    }
+    auto rows = c_->query("select codigo from itens order by codigo");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].integer("codigo"), 1);
+    EXPECT_EQ(rows[1].integer("codigo"), 2);
+}
+
+TEST_F(FirebirdTest, LockWaitTimesOutAsLockConflict) {
+    c_->execute("insert into itens (codigo, preco) values (1, 10)");
+    Transaction segura = c_->begin();
+    c_->execute("update itens set preco = 11 where codigo = 1", {}, &segura);
+
+    auto outra = db_->connect(FirebirdSettings{1});
+    const auto inicio = std::chrono::steady_clock::now();
+    try {
+        outra->execute("update itens set preco = 12 where codigo = 1");
+        FAIL() << "the second writer must not get the locked row";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::LockConflict) << e.what();
+        EXPECT_NE(std::string(e.what()).find("deadlock"), std::string::npos) << e.what();
+    }
+    // Not a timing assertion on speed: it only proves the wait ended by
+    // itself instead of hanging until the first transaction ends.
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(30));
+    segura.commit();
+    EXPECT_EQ(outra->execute("update itens set preco = 12 where codigo = 1"), 1);
+}
+
+TEST_F(FirebirdTest, SwitchingBackReusesTheKeptAttachment) {
+    TestDatabase outro("outro");
+    c_->execute("insert into itens (codigo) values (1)");
+    const auto antes = c_->stats().attachments;
+
+    c_->disconnect();
+    c_->setConnectionString(outro.connectionString());
+    c_->connect();
+    c_->execute("create table t (x integer)");
+    c_->disconnect();
+    c_->setConnectionString(db_->connectionString());
+    c_->connect();
+    EXPECT_EQ(c_->query("select codigo from itens").size(), 1u);
+    c_->setConnectionString(outro.connectionString());
+    c_->connect();
+    EXPECT_TRUE(c_->query("select x from t").empty());
+    EXPECT_EQ(c_->connectionString(), outro.connectionString());
+
+    EXPECT_EQ(c_->stats().attachments, antes + 1);  // only the first visit to "outro" attached
+    EXPECT_EQ(c_->keptAttachments(), 2u);
+
+    // The deadlock way out really drops and attaches anew.
+    c_->reconnect();
+    EXPECT_EQ(c_->stats().attachments, antes + 2);
+    EXPECT_TRUE(c_->query("select x from t").empty());
+    c_->closeAll();  // before "outro" is dropped
+}
+
+TEST_F(FirebirdTest, StatementsArePreparedOncePerAttachment) {
+    const auto antes = c_->stats().prepares;
+    for (std::int64_t i = 1; i <= 5; ++i) {
+        c_->execute("insert into itens (codigo, nome) values (:C, :N)",
+                    {{"C", i}, {"N", std::string(static_cast<std::size_t>(i) * 11, 'x')}});
+    }
+    EXPECT_EQ(c_->stats().prepares, antes + 1);
+    EXPECT_EQ(c_->query("select codigo from itens").size(), 5u);
+}
+
+TEST_F(FirebirdTest, WorkingWithoutConnectionIsAnError) {
+    c_->disconnect();
+    EXPECT_FALSE(c_->connected());
+    EXPECT_THROW(c_->query("select * from itens"), Error);
+}
+
+TEST(FirebirdFailures, MissingDatabaseCarriesTheClientMessage) {
+    testing::TempFolder pasta;
+    FirebirdConnection c;
+    c.setCredentials(testing::testCredentials());
+    const auto alvo = testing::testServer();
+    const std::string caminho = (pasta.path() / "nao_existe.fdb").string();
+    c.setConnectionString(alvo ? alvo->server + ":" + caminho : caminho);
+    try {
+        c.connect();
+        FAIL() << "a missing database must not open";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("nao_existe.fdb"), std::string::npos) << e.what();
+        EXPECT_FALSE(e.codes().empty());
+    }
+    EXPECT_FALSE(c.connected());
+}
+
+TEST(FirebirdServer, WrongPasswordIsAWrongLoginWithoutThePassword) {
+    const auto alvo = testing::testServer();
+    if (!alvo) {
+        GTEST_SKIP() << "the embedded engine checks no password";
+    }
+    TestDatabase db;
+    FirebirdConnection c;
+    const std::string senha = "Errada-" + alvo->credentials.password + "-x";
+    c.setCredentials({alvo->credentials.user, senha});
+    c.setConnectionString(db.connectionString());
+    try {
+        c.connect();
+        FAIL() << "a wrong password must be refused";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::WrongLogin) << e.what();
+        EXPECT_EQ(std::string(e.what()).find(senha), std::string::npos);
+    }
+}
+
+TEST(FirebirdServer, RestartedServerDropsTheKeptAttachmentAndTheNextActionAttaches) {
+    const auto alvo = testing::testServer();
+    if (!alvo || alvo->restartCommand.empty()) {
+        GTEST_SKIP() << "needs a server that the test may restart";
+    }
+    TestDatabase db;
+    auto c = db.connect();
+    c->execute("create table t (x integer)");
+    c->execute("insert into t values (1)");
+    const auto antes = c->stats().attachments;
+
+    ASSERT_EQ(std::system(alvo->restartCommand.c_str()), 0);
+
+    try {
+        c->query("select x from t");
+        FAIL() << "the attachment died with the server";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::ConnectionLost) << e.what();
+    }
+    EXPECT_EQ(c->keptAttachments(), 0u);
+    EXPECT_EQ(c->stats().attachments, antes);  // nothing retried behind the caller's back
+
+    EXPECT_EQ(c->query("select x from t").size(), 1u);
+    EXPECT_EQ(c->stats().attachments, antes + 1);
+}
+
+}  // namespace
+}  // namespace zmv::db
