@@ -12,5 +12,6 @@ function(zmv_add_tests)
     if(T_LABELS)
         list(APPEND props LABELS "${T_LABELS}")
     endif()
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_TIMEOUT 60
+        PROPERTIES ${props})
 endfunction()

@@ -1,0 +1,254 @@
+#include "base/numbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+namespace zmv::base {
+namespace {
+
+enum class Desempate { AfastaDoZero, Par };
+
+// A rounded decimal: magnitude digits and sign.
+struct Decimal {
+    bool negativo = false;
+    std::string inteiro;  // without leading zeros; empty when the integer part is 0
+    std::string fracao;   // exactly the requested number of decimals
+};
+
+bool soZeros(std::string_view digitos) {
+    return std::all_of(digitos.begin(), digitos.end(), [](char c) { return c == '0'; });
+}
+
+// Rounds |valor| to `casas` decimals from its exact decimal expansion.
+// A double is M * 2^(e - 53) with M below 2^53, so it has at most 53 - e
+// decimals (1074 for the smallest subnormals); printing that many with
+// to_chars gives the exact value, and then the digit right after the last
+// kept one decides, with the digits after it telling a true half from a
+// value that only lies near one.
+Decimal arredondarDecimal(double valor, int casas, Desempate desempate) {
+    casas = std::max(casas, 0);
+    int expoente = 0;
+    std::frexp(valor, &expoente);
+    const int exatas = std::clamp(53 - expoente, 0, 1074);
+    const int precisao = std::max(exatas, casas + 1);
+
+    std::string buffer(static_cast<std::size_t>(precisao) + 330, '\0');
+    const auto [fim, erro] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                           std::fabs(valor), std::chars_format::fixed, precisao);
+    buffer.resize(static_cast<std::size_t>(fim - buffer.data()));
+    (void)erro;  // the buffer is always large enough
+
+    const auto ponto = buffer.find('.');
+    const std::string_view texto(buffer);
+    const std::string_view inteiro = texto.substr(0, ponto);
+    const std::string_view fracao = texto.substr(ponto + 1);
+    const auto n = static_cast<std::size_t>(casas);
+
+    std::string digitos(inteiro);
+    digitos.append(fracao.substr(0, n));
+    const char seguinte = fracao[n];
+    const std::string_view resto = fracao.substr(n + 1);
+
+    bool subir = false;
+    if (seguinte > '5') {
+        subir = true;
+    } else if (seguinte == '5') {
+        if (desempate == Desempate::AfastaDoZero || !soZeros(resto)) {
+            subir = true;
+        } else {
+            const int ultimo = digitos.back() - '0';
+            subir = (ultimo % 2) != 0;
+        }
+    }
+    if (subir) {
+        std::size_t i = digitos.size();
+        while (i > 0 && digitos[i - 1] == '9') {
+            digitos[--i] = '0';
+        }
+        if (i == 0) {
+            digitos.insert(digitos.begin(), '1');
+        } else {
+            ++digitos[i - 1];
+        }
+    }
+
+    Decimal d;
+    d.negativo = std::signbit(valor) && !soZeros(digitos);
+    d.fracao = digitos.substr(digitos.size() - n);
+    const auto fimInteiro = digitos.size() - n;
+    const auto primeiro = digitos.find_first_not_of('0');
+    if (primeiro != std::string::npos && primeiro < fimInteiro) {
+        d.inteiro = digitos.substr(primeiro, fimInteiro - primeiro);
+    }
+    return d;
+}
+
+std::string naoFinito(double valor) {
+    if (std::isnan(valor)) {
+        return "NAN";
+    }
+    return valor < 0 ? "-INF" : "INF";
+}
+
+// Lays a rounded decimal out in pt-BR: at least `minInteiros` integer digits,
+// trailing decimal zeros dropped down to `minDecimais`.
+std::string montar(const Decimal& d, int minInteiros, bool milhar, int minDecimais) {
+    std::string inteiro = d.inteiro;
+    if (inteiro.size() < static_cast<std::size_t>(minInteiros)) {
+        inteiro.insert(0, static_cast<std::size_t>(minInteiros) - inteiro.size(), '0');
+    }
+    std::string fracao = d.fracao;
+    while (fracao.size() > static_cast<std::size_t>(std::max(minDecimais, 0)) &&
+           fracao.back() == '0') {
+        fracao.pop_back();
+    }
+
+    std::string out;
+    out.reserve(inteiro.size() + inteiro.size() / 3 + fracao.size() + 2);
+    if (d.negativo) {
+        out.push_back('-');
+    }
+    for (std::size_t i = 0; i < inteiro.size(); ++i) {
+        if (milhar && i > 0 && (inteiro.size() - i) % 3 == 0) {
+            out.push_back('.');
+        }
+        out.push_back(inteiro[i]);
+    }
+    if (!fracao.empty()) {
+        out.push_back(',');
+        out.append(fracao);
+    }
+    return out;
+}
+
+double lerDecimal(std::string_view texto) {
+    double valor = 0;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    if (erro != std::errc() || fim != texto.data() + texto.size() || !std::isfinite(valor)) {
+        return 0;
+    }
+    return valor == 0 ? 0.0 : valor;
+}
+
+double arredondarCom(double valor, int casas, Desempate desempate) {
+    if (!std::isfinite(valor)) {
+        return valor;
+    }
+    const Decimal d = arredondarDecimal(valor, casas, desempate);
+    std::string texto;
+    if (d.negativo) {
+        texto.push_back('-');
+    }
+    texto.append(d.inteiro.empty() ? "0" : d.inteiro);
+    if (!d.fracao.empty()) {
+        texto.push_back('.');
+        texto.append(d.fracao);
+    }
+    return lerDecimal(texto);
+}
+
+bool branco(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
+double arredondar(double valor, int casas) {
+    return arredondarCom(valor, casas, Desempate::AfastaDoZero);
+}
+
+double arredondarMeioPar(double valor, int casas) {
+    return arredondarCom(valor, casas, Desempate::Par);
+}
+
+std::string formatarNumero(double valor, std::string_view padrao) {
+    if (!std::isfinite(valor)) {
+        return naoFinito(valor);
+    }
+    const auto ponto = padrao.find('.');
+    const std::string_view antes = padrao.substr(0, ponto);
+    const std::string_view depois =
+        ponto == std::string_view::npos ? std::string_view() : padrao.substr(ponto + 1);
+
+    const int minInteiros = static_cast<int>(std::count(antes.begin(), antes.end(), '0'));
+    const bool milhar = antes.find(',') != std::string_view::npos;
+    int maxDecimais = 0;
+    int minDecimais = 0;
+    for (const char c : depois) {
+        if (c == '0' || c == '#') {
+            ++maxDecimais;
+            if (c == '0') {
+                minDecimais = maxDecimais;
+            }
+        }
+    }
+    // With no '0' before the point every integer digit is optional, so a
+    // value that rounds to zero prints no digit at all: "#,###,###,###"
+    // shows 0 (and 0.4) as "", as Delphi's FormatFloat does, while "#,###,##0"
+    // keeps its one mandatory digit and shows "0".
+    return montar(arredondarDecimal(valor, maxDecimais, Desempate::AfastaDoZero), minInteiros,
+                  milhar, minDecimais);
+}
+
+std::string formatarCasas(double valor, int casas, bool milhar) {
+    if (!std::isfinite(valor)) {
+        return naoFinito(valor);
+    }
+    casas = std::max(casas, 0);
+    return montar(arredondarDecimal(valor, casas, Desempate::AfastaDoZero), 1, milhar, casas);
+}
+
+double TextoParaNumero(std::string_view texto) {
+    while (!texto.empty() && branco(texto.front())) {
+        texto.remove_prefix(1);
+    }
+    while (!texto.empty() && branco(texto.back())) {
+        texto.remove_suffix(1);
+    }
+    bool negativo = false;
+    if (!texto.empty() && (texto.front() == '-' || texto.front() == '+')) {
+        negativo = texto.front() == '-';
+        texto.remove_prefix(1);
+    }
+
+    // A leading "0" keeps ",5" readable as 0.5.
+    std::string numero = negativo ? "-0" : "0";
+    numero.reserve(texto.size() + 2);
+    bool temDigito = false;
+    bool temVirgula = false;
+    for (const char c : texto) {
+        if (c >= '0' && c <= '9') {
+            temDigito = true;
+            numero.push_back(c);
+        } else if (c == '.') {
+            // thousands separator
+        } else if (c == ',' && !temVirgula) {
+            temVirgula = true;
+            numero.push_back('.');
+        } else {
+            return 0;
+        }
+    }
+    if (!temDigito) {
+        return 0;
+    }
+    if (numero.back() == '.') {
+        numero.pop_back();
+    }
+    return lerDecimal(numero);
+}
+
+std::string SoDigitos(std::string_view texto) {
+    std::string out;
+    for (const char c : texto) {
+        if (c >= '0' && c <= '9') {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace zmv::base

@@ -1,0 +1,238 @@
+#include "base/ini.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zmv::base {
+namespace {
+
+namespace fs = std::filesystem;
+using Chaves = std::vector<std::string>;
+
+class IniFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string modelo = (fs::temp_directory_path() / "ini_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(modelo.data()), nullptr);
+        pasta_ = modelo;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(pasta_, ec);
+    }
+
+    fs::path gravarBytes(const std::string& nome, const std::string& bytes) {
+        fs::path caminho = pasta_ / nome;
+        std::ofstream(caminho, std::ios::binary) << bytes;
+        return caminho;
+    }
+
+    static std::string lerBytes(const fs::path& caminho) {
+        std::ifstream arquivo(caminho, std::ios::binary);
+        return {std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path pasta_;
+};
+
+TEST_F(IniFileTest, LeituraTolerante) {
+    const fs::path caminho = gravarBytes("dbconfig.ini",
+                                         "; comentario\r\n"
+                                         "# outro comentario\r\n"
+                                         "\r\n"
+                                         "solta=antes de qualquer secao\r\n"
+                                         "[DB]\r\n"
+                                         "  SUPORTE = host:d:\\zmv\\dados\\zmvsuporte.fdb  \r\n"
+                                         "Vardin=host:d:\\zmv\\dados\\zmv.fdb\r\n"
+                                         "linha sem igual\r\n"
+                                         "VAZIA=\r\n"
+                                         "\tFormula = a=b;c \r\n"
+                                         "[ Linha ]\n"
+                                         "Cabecalho=2\n"
+                                         "\n"
+                                         "[ABA]\n"
+                                         "Aba = x\n");
+    const IniFile ini(caminho);
+    EXPECT_TRUE(ini.existe());
+    EXPECT_EQ(ini.ler("DB", "SUPORTE"), "host:d:\\zmv\\dados\\zmvsuporte.fdb");
+    EXPECT_EQ(ini.ler("DB", "Vardin"), "host:d:\\zmv\\dados\\zmv.fdb");
+    EXPECT_EQ(ini.ler("DB", "VAZIA", "padrao"), "");
+    EXPECT_EQ(ini.ler("DB", "Formula"), "a=b;c");
+    EXPECT_EQ(ini.ler("DB", "MIROLA", "padrao"), "padrao");
+    EXPECT_EQ(ini.ler("DB", "linha sem igual", "padrao"), "padrao");
+    EXPECT_EQ(ini.ler("DB", "solta", "padrao"), "padrao");
+    EXPECT_EQ(ini.ler("NADA", "SUPORTE", "padrao"), "padrao");
+    EXPECT_EQ(ini.chaves("DB"), (Chaves{"SUPORTE", "Vardin", "VAZIA", "Formula"}));
+    EXPECT_EQ(ini.secoes(), (Chaves{"DB", "Linha", "ABA"}));
+    EXPECT_TRUE(ini.temChave("DB", "VAZIA"));
+    EXPECT_FALSE(ini.temChave("DB", "MIROLA"));
+}
+
+TEST_F(IniFileTest, NomesSemDiferencaDeMaiusculas) {
+    const IniFile ini(gravarBytes("a.ini", "[Db]\r\nRd-Pentor=host:x\r\n"));
+    for (const auto& [secao, chave] : std::vector<std::pair<const char*, const char*>>{
+             {"Db", "Rd-Pentor"}, {"DB", "RD-PENTOR"}, {"db", "rd-pentor"}, {"dB", "rD-pEnToR"}}) {
+        EXPECT_EQ(ini.ler(secao, chave, "padrao"), "host:x") << secao << " " << chave;
+    }
+    EXPECT_TRUE(ini.temSecao("DB"));
+    EXPECT_EQ(ini.ler("DB", "RD-PENTO", "padrao"), "padrao");
+    EXPECT_EQ(ini.ler("DB", "RD-PENTORX", "padrao"), "padrao");
+}
+
+TEST_F(IniFileTest, ArquivoAusenteOuIlegivel) {
+    for (const fs::path& caminho : {pasta_ / "nao-existe.ini", pasta_}) {
+        const IniFile ini(caminho);
+        EXPECT_FALSE(ini.existe()) << caminho;
+        EXPECT_FALSE(ini.temSecao("DB"));
+        EXPECT_EQ(ini.ler("DB", "SUPORTE", "padrao"), "padrao");
+        EXPECT_TRUE(ini.chaves("DB").empty());
+        EXPECT_TRUE(ini.secoes().empty());
+    }
+}
+
+TEST_F(IniFileTest, SecaoVazia) {
+    const IniFile ini(gravarBytes("a.ini", "[DB]\r\n\r\n; nada aqui\r\n[OUTRA]\r\nk=v\r\n"));
+    EXPECT_TRUE(ini.temSecao("DB"));
+    EXPECT_TRUE(ini.chaves("DB").empty());
+    EXPECT_EQ(ini.ler("DB", "SUPORTE", "padrao"), "padrao");
+    EXPECT_EQ(ini.ler("OUTRA", "k"), "v");
+}
+
+TEST_F(IniFileTest, SecaoRepetidaEChaveRepetida) {
+    const IniFile ini(gravarBytes("a.ini", "[A]\nk=1\nK=2\n[B]\nx=1\n[a]\nj=3\nk=4\n"));
+    EXPECT_EQ(ini.ler("A", "k"), "1");
+    EXPECT_EQ(ini.ler("A", "j"), "3");
+    EXPECT_EQ(ini.chaves("A"), (Chaves{"k", "j"}));
+    EXPECT_EQ(ini.secoes(), (Chaves{"A", "B"}));
+}
+
+TEST_F(IniFileTest, SemQuebraNoFimEComMarcaUtf8) {
+    EXPECT_EQ(IniFile(gravarBytes("a.ini", "[A]\nk=v")).ler("A", "k"), "v");
+
+    // A UTF-8 file saved with a byte-order mark: the mark is not part of the
+    // first section's name and the text is not converted a second time.
+    const IniFile comMarca(gravarBytes("b.ini", "\xEF\xBB\xBF[DB]\r\nK=Preço\r\n"));
+    EXPECT_TRUE(comMarca.temSecao("DB"));
+    EXPECT_EQ(comMarca.ler("DB", "K"), "Preço");
+}
+
+TEST_F(IniFileTest, LerInteiro) {
+    const IniFile ini(
+        gravarBytes("a.ini", "[N]\nA=2\nB= -15 \nC=x\nD=\nE=1.5\nF=+7\nG=99999999999\nH=3x\n"));
+    const std::vector<std::pair<const char*, int>> casos = {
+        {"A", 2}, {"B", -15}, {"C", 1}, {"D", 1},     {"E", 1},
+        {"F", 7}, {"G", 1},   {"H", 1}, {"falta", 1},
+    };
+    for (const auto& [chave, esperado] : casos) {
+        EXPECT_EQ(ini.lerInteiro("N", chave, 1), esperado) << chave;
+    }
+}
+
+TEST_F(IniFileTest, EscritaMantemAOrdemEGravaCrLf) {
+    IniFile ini;
+    ini.escrever("LINHA", "Cabecalho", "1");
+    ini.escrever("ABA", "Aba", "1");
+    ini.escrever("COLUNA", "Codigo", "A");
+    ini.escrever("COLUNA", "Empresa", "");
+    ini.escrever("NORMAL", "Preco1", "D");
+    ini.escrever("COLUNA", "Origem", "C");    // new key: end of its section
+    ini.escrever("linha", "CABECALHO", "5");  // existing key: value replaced in place
+    const fs::path caminho = pasta_ / "config_columns.ini";
+    ini.salvar(caminho);
+
+    EXPECT_EQ(lerBytes(caminho),
+              "[LINHA]\r\nCabecalho=5\r\n"
+              "\r\n[ABA]\r\nAba=1\r\n"
+              "\r\n[COLUNA]\r\nCodigo=A\r\nEmpresa=\r\nOrigem=C\r\n"
+              "\r\n[NORMAL]\r\nPreco1=D\r\n");
+
+    const IniFile relido(caminho);
+    EXPECT_TRUE(relido.existe());
+    EXPECT_EQ(relido.secoes(), (Chaves{"LINHA", "ABA", "COLUNA", "NORMAL"}));
+    EXPECT_EQ(relido.chaves("COLUNA"), (Chaves{"Codigo", "Empresa", "Origem"}));
+    EXPECT_EQ(relido.lerInteiro("LINHA", "Cabecalho", 1), 5);
+    EXPECT_EQ(relido.ler("COLUNA", "Empresa", "padrao"), "");
+    EXPECT_EQ(relido.ler("NORMAL", "Preco1"), "D");
+}
+
+TEST_F(IniFileTest, AlterarArquivoLidoPreservaORestoESubstituiOConteudo) {
+    const fs::path caminho =
+        gravarBytes("a.ini", "; cabecalho\r\n[DB]\r\nSUPORTE=s\r\nVARDIN=v\r\n[X]\r\nk=" +
+                                 std::string(500, 'z') + "\r\n");
+    IniFile ini(caminho);
+    ini.escrever("DB", "VARDIN", "novo");
+    ini.escrever("X", "k", "curto");
+    ini.escrever("NOVA", "chave", "1");
+    ini.salvar(caminho);
+    EXPECT_EQ(
+        lerBytes(caminho),
+        "[DB]\r\nSUPORTE=s\r\nVARDIN=novo\r\n\r\n[X]\r\nk=curto\r\n\r\n[NOVA]\r\nchave=1\r\n");
+}
+
+TEST_F(IniFileTest, AcentosPassamPeloArquivoEmWindows1252) {
+    IniFile ini;
+    ini.escrever("Seção", "Descrição", "Cálculo de Preço € ÇÃÉ");
+    const fs::path caminho = pasta_ / "acentos.ini";
+    ini.salvar(caminho);
+    EXPECT_EQ(lerBytes(caminho),
+              "[Se\xE7\xE3o]\r\nDescri\xE7\xE3o=C\xE1lculo de Pre\xE7o \x80 \xC7\xC3\xC9\r\n");
+
+    const IniFile relido(caminho);
+    EXPECT_EQ(relido.ler("Seção", "Descrição"), "Cálculo de Preço € ÇÃÉ");
+    EXPECT_EQ(relido.chaves("Seção"), (Chaves{"Descrição"}));
+
+    // A file written by the Windows tools.
+    const IniFile doWindows(gravarBytes("w.ini",
+                                        "[DB]\r\nDORNACA=host:d:\\zmv\\lojas\\dorna\xE7"
+                                        "a\\dados\r\n"));
+    EXPECT_EQ(doWindows.ler("DB", "DORNACA"), "host:d:\\zmv\\lojas\\dornaça\\dados");
+}
+
+TEST_F(IniFileTest, LimparSecao) {
+    const fs::path caminho = gravarBytes("a.ini", "[A]\r\nx=1\r\n[COLUNA]\r\nk1=a\r\nk2=b\r\n");
+    IniFile ini(caminho);
+    ini.limparSecao("coluna");
+    ini.limparSecao("nao existe");
+    EXPECT_TRUE(ini.temSecao("COLUNA"));
+    EXPECT_TRUE(ini.chaves("COLUNA").empty());
+    EXPECT_EQ(ini.ler("COLUNA", "k1", "padrao"), "padrao");
+    EXPECT_FALSE(ini.temSecao("nao existe"));
+    ini.escrever("COLUNA", "k2", "novo");
+    ini.salvar(caminho);
+    EXPECT_EQ(lerBytes(caminho), "[A]\r\nx=1\r\n\r\n[COLUNA]\r\nk2=novo\r\n");
+}
+
+TEST_F(IniFileTest, NomesEValoresQueOFormatoNaoGuarda) {
+    IniFile ini;
+    EXPECT_THROW(ini.escrever("A", "k=1", "v"), std::invalid_argument);
+    EXPECT_THROW(ini.escrever("A", "", "v"), std::invalid_argument);
+    EXPECT_THROW(ini.escrever("A", "k", "linha1\r\nlinha2"), std::invalid_argument);
+    EXPECT_THROW(ini.escrever("A]", "k", "v"), std::invalid_argument);
+    EXPECT_THROW(ini.escrever("A\n", "k", "v"), std::invalid_argument);
+    EXPECT_TRUE(ini.secoes().empty());
+}
+
+TEST_F(IniFileTest, FalhaAoGravarInformaOCaminho) {
+    IniFile ini;
+    ini.escrever("A", "k", "v");
+    for (const fs::path& caminho : {pasta_ / "falta" / "a.ini", pasta_}) {
+        try {
+            ini.salvar(caminho);
+            ADD_FAILURE() << "gravou em " << caminho;
+        } catch (const std::runtime_error& e) {
+            const std::string mensagem = e.what();
+            EXPECT_NE(mensagem.find("Não foi possível gravar"), std::string::npos) << mensagem;
+            EXPECT_NE(mensagem.find(caminho.string()), std::string::npos) << mensagem;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zmv::base
