@@ -180,24 +180,48 @@ double potencia10(int scale) {
     return std::pow(10.0, scale);
 }
 
+// Where one column of an output message lives and how to read it.
+struct Campo {
+    unsigned type = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    unsigned length = 0;
+    unsigned charset = 0;
+    int scale = 0;
+    std::string nome;
+};
+
+// Where one parameter of an input message lives.
+struct Posicao {
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+struct MensagemEntrada {
+    fb::IMessageMetadata* meta = nullptr;
+    unsigned length = 0;
+    std::vector<Posicao> posicoes;
+};
+
 struct Prepared {
     fb::IStatement* stmt = nullptr;
     std::vector<std::string> names;
     fb::IMessageMetadata* inMeta = nullptr;   // as the server describes the parameters
     fb::IMessageMetadata* outMeta = nullptr;  // as the server describes the columns
     std::shared_ptr<const Columns> columns;
+    std::vector<Campo> campos;
     unsigned type = 0;
     unsigned outLength = 0;
     // Input messages built for the kinds values were bound with, by signature.
-    std::unordered_map<std::string, fb::IMessageMetadata*> bound;
+    std::unordered_map<std::string, MensagemEntrada> bound;
 
     Prepared() = default;
     Prepared(const Prepared&) = delete;
     Prepared& operator=(const Prepared&) = delete;
 
     void release(bool free) {
-        for (auto& [sig, meta] : bound) {
-            meta->release();
+        for (auto& [sig, m] : bound) {
+            m.meta->release();
         }
         bound.clear();
         if (inMeta != nullptr) {
@@ -326,15 +350,14 @@ std::string lerBlob(fb::IAttachment* att, fb::ITransaction* tra, ISC_QUAD id) {
     return bytes;
 }
 
-Value lerColuna(fb::IMessageMetadata* meta, unsigned i, const unsigned char* buf,
-                fb::IAttachment* att, fb::ITransaction* tra) {
-    Status st;
-    if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(&st, i)) != 0) {
+Value lerColuna(const Campo& campo, const unsigned char* buf, fb::IAttachment* att,
+                fb::ITransaction* tra) {
+    if (*reinterpret_cast<const short*>(buf + campo.nullOffset) != 0) {
         return Null{};
     }
-    const unsigned char* p = buf + meta->getOffset(&st, i);
-    const unsigned type = meta->getType(&st, i);
-    const int scale = meta->getScale(&st, i);
+    const unsigned char* p = buf + campo.offset;
+    const unsigned type = campo.type;
+    const int scale = campo.scale;
     auto inteiro = [&](std::int64_t v) -> Value {
         if (scale == 0) {
             return v;
@@ -343,8 +366,8 @@ Value lerColuna(fb::IMessageMetadata* meta, unsigned i, const unsigned char* buf
     };
     switch (type) {
         case SQL_TEXT: {
-            std::string_view s(reinterpret_cast<const char*>(p), meta->getLength(&st, i));
-            if (meta->getCharSet(&st, i) != kOctets) {
+            std::string_view s(reinterpret_cast<const char*>(p), campo.length);
+            if (campo.charset != kOctets) {
                 while (!s.empty() && s.back() == ' ') {
                     s.remove_suffix(1);
                 }
@@ -395,7 +418,7 @@ Value lerColuna(fb::IMessageMetadata* meta, unsigned i, const unsigned char* buf
         default:
             throw Error(ErrorKind::Other,
                         fmt::format("Tipo de coluna não suportado ({}) na coluna {}", type,
-                                    meta->getAlias(&st, i)));
+                                    campo.nome));
     }
 }
 
@@ -582,7 +605,16 @@ struct FirebirdConnection::State {
             std::vector<std::string> nomes;
             nomes.reserve(n);
             for (unsigned i = 0; i < n; ++i) {
-                nomes.emplace_back(base::deWin1252(p->outMeta->getAlias(&st, i)));
+                Campo c;
+                c.type = p->outMeta->getType(&st, i);
+                c.offset = p->outMeta->getOffset(&st, i);
+                c.nullOffset = p->outMeta->getNullOffset(&st, i);
+                c.length = p->outMeta->getLength(&st, i);
+                c.charset = p->outMeta->getCharSet(&st, i);
+                c.scale = p->outMeta->getScale(&st, i);
+                c.nome = base::deWin1252(p->outMeta->getAlias(&st, i));
+                nomes.push_back(c.nome);
+                p->campos.push_back(std::move(c));
             }
             p->columns = std::make_shared<const Columns>(std::move(nomes));
             p->outLength = p->outMeta->getMessageLength(&st);
@@ -630,10 +662,11 @@ struct FirebirdConnection::State {
             }
             sig.push_back(';');
         }
-        fb::IMessageMetadata* meta = nullptr;
+        const MensagemEntrada* msg = nullptr;
         if (auto it = p.bound.find(sig); it != p.bound.end()) {
-            meta = it->second;
+            msg = &it->second;
         } else {
+            fb::IMessageMetadata* meta = nullptr;
             fb::IMetadataBuilder* b = p.inMeta->getBuilder(&st);
             try {
                 for (unsigned i = 0; i < valores.size(); ++i) {
@@ -645,25 +678,36 @@ struct FirebirdConnection::State {
                 throw;
             }
             b->release();
-            p.bound.emplace(sig, meta);
+            MensagemEntrada m;
+            m.meta = meta;
+            try {
+                m.length = meta->getMessageLength(&st);
+                for (unsigned i = 0; i < valores.size(); ++i) {
+                    m.posicoes.push_back({meta->getOffset(&st, i), meta->getNullOffset(&st, i)});
+                }
+            } catch (...) {
+                meta->release();
+                throw;
+            }
+            msg = &p.bound.emplace(sig, std::move(m)).first->second;
         }
-        buffer.assign(meta->getMessageLength(&st), 0);
+        buffer.assign(msg->length, 0);
         for (unsigned i = 0; i < valores.size(); ++i) {
             const short nulo = isNull(*valores[i]) ? -1 : 0;
-            escrever(buffer.data() + meta->getNullOffset(&st, i), nulo);
+            escrever(buffer.data() + msg->posicoes[i].nullOffset, nulo);
             if (nulo == 0) {
-                gravarParametro(buffer.data() + meta->getOffset(&st, i), *valores[i], textos[i]);
+                gravarParametro(buffer.data() + msg->posicoes[i].offset, *valores[i], textos[i]);
             }
         }
-        return meta;
+        return msg->meta;
     }
 
     Row lerLinha(Prepared& p, const std::vector<unsigned char>& buf, fb::IAttachment* att,
                  fb::ITransaction* tra) {
         std::vector<Value> valores;
         valores.reserve(p.columns->size());
-        for (unsigned i = 0; i < p.columns->size(); ++i) {
-            valores.push_back(lerColuna(p.outMeta, i, buf.data(), att, tra));
+        for (const Campo& campo : p.campos) {
+            valores.push_back(lerColuna(campo, buf.data(), att, tra));
         }
         return Row(p.columns, std::move(valores));
     }

@@ -8,6 +8,7 @@
 
 #include "db/error.h"
 #include "db/firebird.h"
+#include "db/tests/faulty_connection.h"
 #include "db/tests/test_database.h"
 
 namespace zmv::db {
@@ -172,6 +173,24 @@ TEST_F(FirebirdTest, ExplicitTransactionCommitsOrRollsBackAsAWhole) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].integer("codigo"), 1);
     EXPECT_EQ(rows[1].integer("codigo"), 2);
+}
+
+TEST_F(FirebirdTest, InjectedFailureMidPlanLeavesNothingWritten) {
+    testing::FaultyConnection falha(*c_);
+    falha.failStatement(3);
+    auto gravar = [&] {
+        Transaction tx = falha.begin();
+        for (std::int64_t i = 1; i <= 4; ++i) {
+            falha.execute("insert into itens (codigo) values (:C)", {{"C", i}}, &tx);
+        }
+        tx.commit();
+    };
+    EXPECT_THROW(gravar(), Error);
+    EXPECT_EQ(falha.statementsRun(), 3);
+    EXPECT_TRUE(c_->query("select codigo from itens").empty());
+    // The same plan without the failure writes everything.
+    gravar();
+    EXPECT_EQ(c_->query("select codigo from itens").size(), 4u);
 }
 
 TEST_F(FirebirdTest, LockWaitTimesOutAsLockConflict) {

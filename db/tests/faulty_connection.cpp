@@ -1,0 +1,47 @@
+#include "db/tests/faulty_connection.h"
+
+namespace zmv::db::testing {
+
+void FaultyConnection::failStatement(int nth, ErrorKind kind, std::string message) {
+    countdown_ = nth;
+    kind_ = kind;
+    message_ = std::move(message);
+}
+
+void FaultyConnection::failNextConnect(std::string message) {
+    failConnect_ = true;
+    connectMessage_ = std::move(message);
+}
+
+void FaultyConnection::connect() {
+    if (failConnect_) {
+        failConnect_ = false;
+        throw Error(ErrorKind::Other, connectMessage_);
+    }
+    real_.connect();
+}
+
+void FaultyConnection::talvezFalhar() {
+    ++statements_;
+    if (countdown_ > 0 && --countdown_ == 0) {
+        throw Error(kind_, message_);
+    }
+}
+
+Rows FaultyConnection::query(std::string_view sql, const Params& params, Transaction* tx) {
+    talvezFalhar();
+    return real_.query(sql, params, tx);
+}
+
+std::int64_t FaultyConnection::execute(std::string_view sql, const Params& params,
+                                       Transaction* tx) {
+    talvezFalhar();
+    return real_.execute(sql, params, tx);
+}
+
+void FaultyConnection::executeDefinition(std::string_view ddl) {
+    talvezFalhar();
+    real_.executeDefinition(ddl);
+}
+
+}  // namespace zmv::db::testing
