@@ -1,0 +1,223 @@
+#include "script/interpretador.h"
+
+#include <map>
+
+#include "script/json.h"
+
+namespace zmv::script {
+namespace {
+
+using Codigo = forms::Tecla::Codigo;
+
+const std::map<std::string, Codigo, std::less<>>& teclas() {
+    static const std::map<std::string, Codigo, std::less<>> t = {
+        {"Enter", Codigo::Enter},
+        {"Esc", Codigo::Esc},
+        {"Tab", Codigo::Tab},
+        {"ShiftTab", Codigo::ShiftTab},
+        {"Backspace", Codigo::Backspace},
+        {"F5", Codigo::F5},
+        {"F6", Codigo::F6},
+    };
+    return t;
+}
+
+}  // namespace
+
+std::vector<std::string> separarArgumentos(const std::string& linha) {
+    std::vector<std::string> args;
+    std::size_t i = 0;
+    while (i < linha.size()) {
+        while (i < linha.size() && (linha[i] == ' ' || linha[i] == '\t' || linha[i] == '\r')) {
+            ++i;
+        }
+        if (i >= linha.size()) {
+            break;
+        }
+        std::string arg;
+        if (linha[i] == '"') {
+            ++i;
+            bool fechou = false;
+            while (i < linha.size()) {
+                const char ch = linha[i++];
+                if (ch == '\\' && i < linha.size() && (linha[i] == '"' || linha[i] == '\\')) {
+                    arg.push_back(linha[i++]);
+                } else if (ch == '"') {
+                    fechou = true;
+                    break;
+                } else {
+                    arg.push_back(ch);
+                }
+            }
+            if (!fechou) {
+                throw ErroDeScript("aspas sem fechamento: " + linha);
+            }
+        } else {
+            while (i < linha.size() && linha[i] != ' ' && linha[i] != '\t' && linha[i] != '\r') {
+                arg.push_back(linha[i++]);
+            }
+        }
+        args.push_back(std::move(arg));
+    }
+    return args;
+}
+
+Interpretador::Interpretador(Sessao& sessao, DialogosScript& dialogos)
+    : sessao_(sessao), dialogos_(dialogos) {}
+
+int Interpretador::executar(std::istream& script) {
+    script_ = &script;
+    try {
+        while (proximoComando()) {
+        }
+    } catch (const ErroDeScript& e) {
+        dialogos_.emitir(ObjetoJson().texto("script_error", e.what()).str());
+        return 2;
+    }
+    return 0;
+}
+
+bool Interpretador::proximoComando() {
+    std::string linha;
+    if (!std::getline(*script_, linha)) {
+        return false;
+    }
+    const std::size_t inicio = linha.find_first_not_of(" \t\r");
+    if (inicio == std::string::npos || linha[inicio] == '#') {
+        return true;
+    }
+    const auto args = separarArgumentos(linha);
+    if (!args.empty()) {
+        comando(args);
+    }
+    return true;
+}
+
+void Interpretador::modal(forms::Formulario& form, const std::function<bool()>& aberto) {
+    dialogos_.emitir(ObjetoJson().texto("form", form.nome()).logico("shown", true).str());
+    modais_.push_back(&form);
+    try {
+        while (aberto() && proximoComando()) {
+        }
+    } catch (...) {
+        modais_.pop_back();
+        throw;
+    }
+    modais_.pop_back();
+    dialogos_.emitir(ObjetoJson().texto("form", form.nome()).logico("shown", false).str());
+}
+
+forms::Formulario& Interpretador::ativo() {
+    if (!modais_.empty()) {
+        return *modais_.back();
+    }
+    forms::Formulario* f = sessao_.formularioPrincipal();
+    if (f == nullptr) {
+        throw ErroDeScript("nenhum formulário aberto: use open primeiro");
+    }
+    return *f;
+}
+
+// A control by its name or, where it has none, by its caption.
+const forms::Controle& Interpretador::controle(const std::string& nome) {
+    forms::Formulario& f = ativo();
+    if (f.existe(nome)) {
+        return f.c(nome);
+    }
+    for (const auto& c : f.controles()) {
+        if (c->texto == nome && (c->tipo == forms::Tipo::Botao || c->tipo == forms::Tipo::Caixa ||
+                                 c->tipo == forms::Tipo::Opcao || c->tipo == forms::Tipo::Rotulo)) {
+            return *c;
+        }
+    }
+    throw ErroDeScript("controle desconhecido: " + nome);
+}
+
+void Interpretador::recusa(const char* acao, const std::string& controle) {
+    dialogos_.emitir(ObjetoJson().texto("refused", acao).texto("control", controle).str());
+}
+
+void Interpretador::exigirArgumentos(const std::vector<std::string>& args, std::size_t minimo,
+                                     std::size_t maximo) {
+    const std::size_t n = args.size() - 1;
+    if (n < minimo || n > maximo) {
+        throw ErroDeScript("número de argumentos errado em " + args[0]);
+    }
+}
+
+void Interpretador::comando(const std::vector<std::string>& args) {
+    const std::string& cmd = args[0];
+    if (cmd == "open") {
+        exigirArgumentos(args, 3, 4);
+        sessao_.abrir(args[1], args[2], args[3], args.size() > 4 ? args[4] : std::string());
+        sessao_.ativar();
+    } else if (cmd == "activate") {
+        exigirArgumentos(args, 0, 0);
+        sessao_.ativar();
+    } else if (cmd == "store") {
+        exigirArgumentos(args, 1, 1);
+        if (!ativo().usuarioEscolhe("eLojas", args[1])) {
+            recusa("store", args[1]);
+        }
+    } else if (cmd == "focus") {
+        exigirArgumentos(args, 1, 1);
+        const auto& c = controle(args[1]);
+        if (!ativo().usuarioFoca(c.nome)) {
+            recusa("focus", c.nome);
+        }
+    } else if (cmd == "type") {
+        exigirArgumentos(args, 1, 1);
+        forms::Formulario& f = ativo();
+        if (f.foco() == nullptr) {
+            throw ErroDeScript("type sem controle com o foco");
+        }
+        f.usuarioDigita(args[1]);
+    } else if (cmd == "key") {
+        exigirArgumentos(args, 1, 1);
+        auto it = teclas().find(args[1]);
+        if (it == teclas().end()) {
+            throw ErroDeScript("tecla desconhecida: " + args[1]);
+        }
+        ativo().usuarioTecla(forms::Tecla::de(it->second));
+    } else if (cmd == "click") {
+        exigirArgumentos(args, 1, 1);
+        const auto& c = controle(args[1]);
+        if (!ativo().usuarioClica(c.nome)) {
+            recusa("click", c.nome);
+        }
+    } else if (cmd == "choose") {
+        exigirArgumentos(args, 2, 2);
+        const auto& c = controle(args[1]);
+        if (!ativo().usuarioEscolhe(c.nome, args[2])) {
+            recusa("choose", c.nome);
+        }
+    } else if (cmd == "answer") {
+        exigirArgumentos(args, 1, 1);
+        const std::string& r = args[1];
+        if (r != "yes" && r != "no" && r != "ok" && r != "cancel") {
+            throw ErroDeScript("resposta desconhecida: " + r);
+        }
+        dialogos_.enfileirarResposta(r);
+    } else if (cmd == "file") {
+        exigirArgumentos(args, 1, 1);
+        dialogos_.enfileirarArquivo(args[1] == "cancel" ? std::nullopt
+                                                        : std::optional<std::string>(args[1]));
+    } else if (cmd == "show") {
+        exigirArgumentos(args, 1, 10000);
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            dialogos_.emitir(jsonControle(ativo(), controle(args[i])));
+        }
+    } else if (cmd == "dump") {
+        exigirArgumentos(args, 0, 0);
+        forms::Formulario& f = ativo();
+        dialogos_.emitir(ObjetoJson().texto("dump", "begin").texto("form", f.nome()).str());
+        for (const auto& c : f.controles()) {
+            dialogos_.emitir(jsonControle(f, *c));
+        }
+        dialogos_.emitir(ObjetoJson().texto("dump", "end").str());
+    } else {
+        throw ErroDeScript("comando desconhecido: " + cmd);
+    }
+}
+
+}  // namespace zmv::script

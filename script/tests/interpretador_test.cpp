@@ -1,0 +1,129 @@
+#include "script/interpretador.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace zmv::script {
+namespace {
+
+TEST(Argumentos, BlanksSeparateAndQuotesGroup) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> casos = {
+        {"type 100", {"type", "100"}},
+        {"  click   \"Gravar (F5)\"  ", {"click", "Gravar (F5)"}},
+        {"open /tmp/a.fdb DEMO \"\" \"Cálculo de Preços\"",
+         {"open", "/tmp/a.fdb", "DEMO", "", "Cálculo de Preços"}},
+        {"type \"diz \\\"oi\\\"\"", {"type", "diz \"oi\""}},
+        {"key Enter\r", {"key", "Enter"}},
+    };
+    for (const auto& [linha, esperado] : casos) {
+        EXPECT_EQ(separarArgumentos(linha), esperado) << linha;
+    }
+    EXPECT_THROW(separarArgumentos("type \"sem fim"), ErroDeScript);
+}
+
+class SessaoDeTeste final : public Sessao {
+  public:
+    explicit SessaoDeTeste(forms::Dialogos& d) : dialogos(d), form("TTeste") {
+        auto add = [&](std::string nome, forms::Tipo tipo, int tab) -> forms::Controle& {
+            forms::Controle c;
+            c.nome = std::move(nome);
+            c.tipo = tipo;
+            c.ordemTab = tab;
+            c.casas = 2;
+            return form.adicionar(c);
+        };
+        add("eCodigo", forms::Tipo::Numero, 0);
+        add("eOff", forms::Tipo::Numero, 1).habilitado = false;
+        add("btGravar", forms::Tipo::Botao, 2).texto = "Gravar (F5)";
+        add("cbOpcao", forms::Tipo::Caixa, 3).texto = "Opção";
+        auto& lista = add("eLojas", forms::Tipo::Lista, 4);
+        lista.itens = {"VARDIN", "SOVEL"};
+        form.eventos("btGravar").clique = [this] {
+            if (dialogos.perguntar("Confirmação", "Gravar?", false)) {
+                dialogos.informacao("T", "gravado " + form.c("eCodigo").texto);
+            }
+        };
+    }
+    void abrir(const std::string& banco, const std::string&, const std::string&,
+               const std::string& titulo) override {
+        aberto = banco;
+        form.definirTitulo(titulo);
+    }
+    void ativar() override { ++ativacoes; }
+    forms::Formulario* formularioPrincipal() override { return aberto.empty() ? nullptr : &form; }
+
+    forms::Dialogos& dialogos;
+    forms::Formulario form;
+    std::string aberto;
+    int ativacoes = 0;
+};
+
+struct Rodada {
+    int codigo;
+    std::string saida;
+};
+
+Rodada rodar(const std::string& texto) {
+    std::ostringstream saida;
+    DialogosScript dialogos(saida);
+    SessaoDeTeste sessao(dialogos);
+    Interpretador interp(sessao, dialogos);
+    std::istringstream in(texto);
+    const int codigo = interp.executar(in);
+    return {codigo, saida.str()};
+}
+
+TEST(Interpretador, PlaysActionsAndPrintsEventsInOrder) {
+    const Rodada r = rodar(
+        "# comentário\n"
+        "open /x.fdb DEMO senha \"Cálculo\"\n"
+        "focus eCodigo\n"
+        "type 1000123\n"
+        "focus eOff\n"
+        "answer yes\n"
+        "click \"Gravar (F5)\"\n"
+        "click btGravar\n"
+        "click cbOpcao\n"
+        "show cbOpcao eLojas\n");
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida,
+              "{\"refused\":\"focus\",\"control\":\"eOff\"}\n"
+              "{\"dialog\":\"question\",\"caption\":\"Confirmação\",\"text\":\"Gravar?\","
+              "\"answer\":\"yes\"}\n"
+              "{\"dialog\":\"info\",\"caption\":\"T\",\"text\":\"gravado 1000123\","
+              "\"answer\":\"ok\"}\n"
+              "{\"dialog\":\"question\",\"caption\":\"Confirmação\",\"text\":\"Gravar?\","
+              "\"answer\":\"no\",\"defaulted\":true}\n"
+              "{\"control\":\"cbOpcao\",\"text\":\"Opção\",\"enabled\":true,\"locked\":false,"
+              "\"visible\":true,\"color\":\"black\",\"checked\":true}\n"
+              "{\"control\":\"eLojas\",\"text\":\"\",\"enabled\":true,\"locked\":false,"
+              "\"visible\":true,\"color\":\"black\",\"items\":[\"VARDIN\",\"SOVEL\"]}\n");
+}
+
+TEST(Interpretador, ScriptErrorsStopWithExitCodeTwo) {
+    for (const char* texto :
+         {"open /x.fdb A B\nfrobnicate\nshow eCodigo\n", "open /x.fdb A B\nshow eNaoExiste\n",
+          "show eCodigo\n", "open /x.fdb A B\nkey F12\n"}) {
+        const Rodada r = rodar(texto);
+        EXPECT_EQ(r.codigo, 2) << texto;
+        EXPECT_EQ(r.saida.rfind("{\"script_error\":", 0), 0u) << r.saida;
+        EXPECT_EQ(r.saida.find("\"control\""), std::string::npos) << "nothing after the error";
+    }
+}
+
+TEST(Interpretador, DumpFramesEveryControlOnce) {
+    const Rodada r = rodar("open /x.fdb A B\ndump\n");
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida.rfind("{\"dump\":\"begin\",\"form\":\"TTeste\"}\n", 0), 0u);
+    EXPECT_NE(r.saida.find("\n{\"dump\":\"end\"}\n"), std::string::npos);
+    std::size_t controles = 0;
+    for (std::size_t p = r.saida.find("{\"control\""); p != std::string::npos;
+         p = r.saida.find("{\"control\"", p + 1)) {
+        ++controles;
+    }
+    EXPECT_EQ(controles, 5u);
+}
+
+}  // namespace
+}  // namespace zmv::script
