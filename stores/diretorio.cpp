@@ -1,0 +1,106 @@
+#include "stores/diretorio.h"
+
+#include <stdexcept>
+
+#include "base/ini.h"
+#include "base/paths.h"
+#include "stores/lojas.h"
+
+#ifndef ZMV_SERVIDOR_PADRAO
+#error "ZMV_SERVIDOR_PADRAO (the chain's database server host) is set by stores/CMakeLists.txt"
+#endif
+
+namespace zmv::stores {
+namespace {
+
+constexpr std::string_view kSecao = "DB";
+
+// The keys in the order dbconfig.ini is read.
+constexpr std::array<std::string_view, 14> kOrdemDeLeitura{
+    kSuporte, "VARDIN",  "MIROLA",    "DORNACA",   "TIMBALO", "SOVEL",   "RUNDEPAL",
+    "RDK-1",  "KELMARO", "RD-MIROLA", "RD-PENTOR", "RDT-1",   "GAVENTO", "TALUSSO",
+};
+
+std::invalid_argument chaveDesconhecida(std::string_view chave) {
+    return std::invalid_argument("Chave desconhecida no diretório de lojas: " + std::string(chave));
+}
+
+// Lower case of ASCII letters and of the upper-case letters of Latin-1
+// (U+00C0 to U+00DE but the multiplication sign), which is what the paths and
+// host names of the chain may hold. Other characters are kept as they are.
+std::string minusculas(std::string_view texto) {
+    std::string resultado(texto);
+    for (std::size_t i = 0; i < resultado.size(); ++i) {
+        char& c = resultado[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        } else if (c == '\xC3' && i + 1 < resultado.size()) {
+            const auto segundo = static_cast<unsigned char>(resultado[i + 1]);
+            if (segundo >= 0x80 && segundo <= 0x9E && segundo != 0x97) {
+                resultado[i + 1] = static_cast<char>(segundo + 0x20);
+            }
+            ++i;
+        }
+    }
+    return resultado;
+}
+
+}  // namespace
+
+std::string_view servidorPadrao() {
+    return ZMV_SERVIDOR_PADRAO;
+}
+
+std::string conexaoPadrao(std::string_view chave) {
+    std::string caminho;
+    if (chave == kSuporte) {
+        caminho = R"(d:\zmv\dados\zmvsuporte.fdb)";
+    } else if (const Loja* loja = acharLoja(chave); loja == nullptr) {
+        throw chaveDesconhecida(chave);
+    } else if (loja->pasta.empty()) {
+        caminho = R"(d:\zmv\dados\zmv.fdb)";
+    } else {
+        caminho = R"(d:\zmv\lojas\)" + std::string(loja->pasta) + R"(\dados\zmv.fdb)";
+    }
+    return std::string(servidorPadrao()) + ":" + caminho;
+}
+
+DiretorioLojas::DiretorioLojas() {
+    for (std::size_t i = 0; i < kEntradas; ++i) {
+        entradas_[i].chave = kOrdemDeLeitura[i];
+    }
+}
+
+bool DiretorioLojas::LerDiretorioLojas(const std::filesystem::path& pasta) {
+    const base::IniFile ini(pasta / "dbconfig.ini");
+    if (!ini.existe()) {
+        return false;
+    }
+    for (Entrada& entrada : entradas_) {
+        entrada.conexao = ini.ler(kSecao, entrada.chave, conexaoPadrao(entrada.chave));
+    }
+    return true;
+}
+
+bool DiretorioLojas::LerDiretorioLojas() {
+    return LerDiretorioLojas(base::pastaDoExecutavel());
+}
+
+const std::string& DiretorioLojas::conexao(std::string_view chaveDiretorio) const {
+    for (const Entrada& entrada : entradas_) {
+        if (entrada.chave == chaveDiretorio) {
+            return entrada.conexao;
+        }
+    }
+    throw chaveDesconhecida(chaveDiretorio);
+}
+
+const std::string& DiretorioLojas::conexaoDaLoja(std::string_view chaveLista) const {
+    return conexao(chaveDiretorio(chaveLista));
+}
+
+bool naVardin(const db::Connection& conexao, const DiretorioLojas& diretorio) {
+    return minusculas(conexao.connectionString()) == minusculas(diretorio.conexao("VARDIN"));
+}
+
+}  // namespace zmv::stores

@@ -1,0 +1,71 @@
+#pragma once
+// The store directory (ConexaoLoja): one Firebird connection string per
+// directory key of the stores, plus SUPORTE for the support database. It
+// holds no credentials: every database is opened with the user name and
+// password the launcher handed over.
+//
+// The entries start empty and are filled from dbconfig.ini at each
+// activation of the worksheet. A key missing from an existing file takes
+// its built-in default, "<server>:<path>", where <server> is the chain's
+// database server host fixed at build time (CMake cache variable
+// ZMV_SERVIDOR_PADRAO) and <path> is
+//   SUPORTE     d:\zmv\dados\zmvsuporte.fdb
+//   VARDIN      d:\zmv\dados\zmv.fdb
+//   any other   d:\zmv\lojas\<folder of the store>\dados\zmv.fdb
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "db/connection.h"
+
+namespace zmv::stores {
+
+// The directory key of the support database.
+inline constexpr std::string_view kSuporte = "SUPORTE";
+
+// The chain's database server host the built-in defaults name.
+std::string_view servidorPadrao();
+
+// The built-in default of a directory key (SUPORTE or a store key in either
+// form). Throws std::invalid_argument for any other key.
+std::string conexaoPadrao(std::string_view chave);
+
+class DiretorioLojas {
+  public:
+    // Every entry empty.
+    DiretorioLojas();
+
+    // Reads <pasta>/dbconfig.ini, section "DB": each key with its built-in
+    // default, the value as the INI reader gives it (so a key written with
+    // nothing after '=' is empty, not the default). Section and key names
+    // match without regard to letter case. When the file does not exist
+    // nothing changes and false is returned; nothing is reported.
+    bool LerDiretorioLojas(const std::filesystem::path& pasta);
+    // The same, in the folder of the running executable.
+    bool LerDiretorioLojas();
+
+    // The entry of a directory key: SUPORTE or a store's directory form,
+    // spelled exactly. Throws std::invalid_argument for any other key.
+    const std::string& conexao(std::string_view chaveDiretorio) const;
+    // The entry of a store given in its list form (the directory form is
+    // accepted too). Throws std::invalid_argument for a key that names no store.
+    const std::string& conexaoDaLoja(std::string_view chaveLista) const;
+
+  private:
+    struct Entrada {
+        std::string_view chave;
+        std::string conexao;
+    };
+    static constexpr std::size_t kEntradas = 14;
+
+    std::array<Entrada, kEntradas> entradas_;
+};
+
+// The working connection is on the headquarters (VARDIN) database: the
+// connection string in use and the directory's VARDIN entry are equal once
+// both are lower-cased (ASCII and the accented Latin-1 letters), so an entry
+// written with capitals in dbconfig.ini is still recognised.
+bool naVardin(const db::Connection& conexao, const DiretorioLojas& diretorio);
+
+}  // namespace zmv::stores

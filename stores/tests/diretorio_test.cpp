@@ -1,0 +1,180 @@
+#include "stores/diretorio.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/firebird.h"
+#include "db/tests/test_database.h"
+#include "stores/lojas.h"
+#include "stores/tests/dbconfig_arquivo.h"
+
+namespace zmv::stores {
+namespace {
+
+using db::testing::TempFolder;
+using stores::testing::gravarDbconfig;
+
+struct Padrao {
+    std::string_view chave;
+    std::string_view caminho;
+};
+
+// Every directory key with the path of its built-in default, as the chain's
+// servers lay them out.
+const std::vector<Padrao> kPadroes = {
+    {"SUPORTE", R"(d:\zmv\dados\zmvsuporte.fdb)"},
+    {"VARDIN", R"(d:\zmv\dados\zmv.fdb)"},
+    {"KELMARO", R"(d:\zmv\lojas\brevanoi\dados\zmv.fdb)"},
+    {"DORNACA", R"(d:\zmv\lojas\dornaca\dados\zmv.fdb)"},
+    {"TIMBALO", R"(d:\zmv\lojas\timbalo\dados\zmv.fdb)"},
+    {"MIROLA", R"(d:\zmv\lojas\mirolag\dados\zmv.fdb)"},
+    {"SOVEL", R"(d:\zmv\lojas\sovel\dados\zmv.fdb)"},
+    {"RUNDEPAL", R"(d:\zmv\lojas\rundepal\dados\zmv.fdb)"},
+    {"RD-MIROLA", R"(d:\zmv\lojas\rd-mirola\dados\zmv.fdb)"},
+    {"RD-PENTOR", R"(d:\zmv\lojas\rd-pentor\dados\zmv.fdb)"},
+    {"RDK-1", R"(d:\zmv\lojas\rdk-1\dados\zmv.fdb)"},
+    {"RDT-1", R"(d:\zmv\lojas\rdt-1\dados\zmv.fdb)"},
+    {"GAVENTO", R"(d:\zmv\lojas\gavento\dados\zmv.fdb)"},
+    {"TALUSSO", R"(d:\zmv\lojas\talusso\dados\zmv.fdb)"},
+};
+
+std::string padrao(std::string_view caminho) {
+    return std::string(servidorPadrao()) + ":" + std::string(caminho);
+}
+
+TEST(DiretorioLojasTest, ArquivoAusenteDeixaODiretorioComoEstava) {
+    TempFolder semArquivo;
+    DiretorioLojas diretorio;
+    EXPECT_FALSE(diretorio.LerDiretorioLojas(semArquivo.path()));
+    for (const Padrao& p : kPadroes) {
+        EXPECT_EQ(diretorio.conexao(p.chave), "") << p.chave;
+    }
+
+    TempFolder comArquivo;
+    gravarDbconfig(comArquivo.path(), "[DB]\r\nVARDIN=matriz:/dados/zmv.fdb\r\n");
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(comArquivo.path()));
+    EXPECT_FALSE(diretorio.LerDiretorioLojas(semArquivo.path()));
+    EXPECT_EQ(diretorio.conexao("VARDIN"), "matriz:/dados/zmv.fdb");
+    EXPECT_EQ(diretorio.conexao("SOVEL"), padrao(R"(d:\zmv\lojas\sovel\dados\zmv.fdb)"));
+}
+
+TEST(DiretorioLojasTest, SecaoSemChavesDaOsPadroes) {
+    TempFolder pasta;
+    gravarDbconfig(pasta.path(), "[DB]\r\n");
+    DiretorioLojas diretorio;
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    for (const Padrao& p : kPadroes) {
+        EXPECT_EQ(diretorio.conexao(p.chave), padrao(p.caminho)) << p.chave;
+        EXPECT_EQ(conexaoPadrao(p.chave), padrao(p.caminho)) << p.chave;
+    }
+    // Every store of the list reaches its entry.
+    for (std::string_view loja : chavesDaLista()) {
+        EXPECT_EQ(diretorio.conexaoDaLoja(loja), conexaoPadrao(chaveDiretorio(loja))) << loja;
+    }
+}
+
+TEST(DiretorioLojasTest, SoAChaveQueFaltaUsaOPadrao) {
+    std::string texto = "[DB]\r\n";
+    for (const Padrao& p : kPadroes) {
+        if (p.chave != "RD-PENTOR") {
+            texto += std::string(p.chave) + "=banco:/srv/" + std::string(p.chave) + ".fdb\r\n";
+        }
+    }
+    TempFolder pasta;
+    gravarDbconfig(pasta.path(), texto);
+    DiretorioLojas diretorio;
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    for (const Padrao& p : kPadroes) {
+        const std::string esperado = p.chave == "RD-PENTOR"
+                                         ? padrao(p.caminho)
+                                         : "banco:/srv/" + std::string(p.chave) + ".fdb";
+        EXPECT_EQ(diretorio.conexao(p.chave), esperado) << p.chave;
+    }
+}
+
+TEST(DiretorioLojasTest, SecaoEChavesEmQualquerCaixa) {
+    TempFolder pasta;
+    gravarDbconfig(pasta.path(),
+                   "[Outra]\r\n"
+                   "KELMARO=nao:/e/daqui.fdb\r\n"
+                   "[db]\r\n"
+                   "vardin=matriz:/dados/zmv.fdb\r\n"
+                   "Rd-Pentor = pentor:/dados/zmv.fdb \r\n"
+                   "Suporte=suporte:/dados/zmvsuporte.fdb\r\n"
+                   "rdk-1=rdk:/dados/zmv.fdb\r\n");
+    DiretorioLojas diretorio;
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    EXPECT_EQ(diretorio.conexao("VARDIN"), "matriz:/dados/zmv.fdb");
+    EXPECT_EQ(diretorio.conexao("RD-PENTOR"), "pentor:/dados/zmv.fdb");
+    EXPECT_EQ(diretorio.conexao("SUPORTE"), "suporte:/dados/zmvsuporte.fdb");
+    EXPECT_EQ(diretorio.conexao("RDK-1"), "rdk:/dados/zmv.fdb");
+    // Only section "DB" counts.
+    EXPECT_EQ(diretorio.conexao("KELMARO"), padrao(R"(d:\zmv\lojas\brevanoi\dados\zmv.fdb)"));
+}
+
+TEST(DiretorioLojasTest, ChaveSemValorFicaVazia) {
+    TempFolder pasta;
+    gravarDbconfig(pasta.path(), "[DB]\r\nSOVEL=\r\n");
+    DiretorioLojas diretorio;
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    EXPECT_EQ(diretorio.conexao("SOVEL"), "");
+    EXPECT_EQ(diretorio.conexao("TIMBALO"), padrao(R"(d:\zmv\lojas\timbalo\dados\zmv.fdb)"));
+}
+
+TEST(DiretorioLojasTest, DornacaEMirolagUsamAsChavesDoDiretorio) {
+    TempFolder pasta;
+    // The list forms as keys are not the stores' keys in the file.
+    gravarDbconfig(pasta.path(),
+                   "[DB]\r\n"
+                   "DORNAÇA=errado:/dornaca.fdb\r\n"
+                   "MIROLAG=errado:/mirolag.fdb\r\n"
+                   "DORNACA=dornaca:/dados/zmv.fdb\r\n"
+                   "MIROLA=mirola:/dados/zmv.fdb\r\n"
+                   "RD-MIROLA=rdmirola:/dados/zmv.fdb\r\n");
+    DiretorioLojas diretorio;
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    EXPECT_EQ(diretorio.conexaoDaLoja("DORNAÇA"), "dornaca:/dados/zmv.fdb");
+    EXPECT_EQ(diretorio.conexaoDaLoja("MIROLAG"), "mirola:/dados/zmv.fdb");
+    EXPECT_EQ(diretorio.conexaoDaLoja("RD-MIROLA"), "rdmirola:/dados/zmv.fdb");
+    EXPECT_EQ(diretorio.conexao("DORNACA"), "dornaca:/dados/zmv.fdb");
+    EXPECT_THROW(diretorio.conexao("DORNAÇA"), std::invalid_argument);
+    EXPECT_THROW(diretorio.conexao("MIROLAG"), std::invalid_argument);
+    EXPECT_THROW(diretorio.conexaoDaLoja("SUPORTE"), std::invalid_argument);
+}
+
+TEST(NaVardinTest, ComparaSemDistinguirMaiusculas) {
+    struct Caso {
+        std::string_view vardin;  // as written in dbconfig.ini
+        std::string_view emUso;   // the working connection's string
+        bool naVardin;
+    };
+    const Caso casos[] = {
+        // Capitals in the configured entry: lower-casing only the string in
+        // use would never match these.
+        {"/srv/ZMV/Lojas/Vardin.fdb", "/srv/ZMV/Lojas/Vardin.fdb", true},
+        {R"(Servidor-ZMV:D:\ZMV\Dados\zmv.fdb)", R"(servidor-zmv:d:\zmv\dados\zmv.fdb)", true},
+        {"/srv/zmv/vardin.fdb", "/SRV/ZMV/VARDIN.FDB", true},
+        {"/dados/AÇÃO/zmv.fdb", "/dados/ação/ZMV.fdb", true},
+        {"/srv/zmv/vardin.fdb", "/srv/zmv/lojas/sovel.fdb", false},
+        {"/srv/zmv/vardin.fdb", "/srv/zmv/vardin.fdb.bak", false},
+        {"/dados/É/zmv.fdb", "/dados/Ê/zmv.fdb", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.vardin) + " / " + std::string(c.emUso));
+        TempFolder pasta;
+        gravarDbconfig(pasta.path(), "[DB]\r\nVARDIN=" + std::string(c.vardin) + "\r\n");
+        DiretorioLojas diretorio;
+        ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+        db::FirebirdConnection conexao;
+        conexao.setConnectionString(std::string(c.emUso));
+        EXPECT_EQ(naVardin(conexao, diretorio), c.naVardin);
+    }
+}
+
+}  // namespace
+}  // namespace zmv::stores
