@@ -1,0 +1,93 @@
+#pragma once
+// The price worksheet. Its fields carry the whole state of a calculation:
+// loading writes them, the calculation reads its inputs from them and writes
+// every intermediate result back, saving reads them. The controls are
+// declared by the descriptor table (descritores.cpp); this class holds the
+// handlers and the few values several handlers share.
+#include <string>
+#include <vector>
+
+#include "forms/formulario.h"
+
+namespace zmv::worksheet {
+
+class TFormPrincipal : public forms::Formulario {
+  public:
+    TFormPrincipal();
+
+    // "Gravar (F5)", "Repetir (F6)" and "Automático" are enabled when the
+    // user may calculate and "Exibir calculado" is ticked; without the
+    // permission they are hidden anyway (activation step).
+    void AtualizarBotoes();
+
+    // Key handling of the worksheet's numeric fields and of both date
+    // fields: a typed "." becomes ","; Enter moves to the next field in tab
+    // order and Backspace to the previous one (both keys consumed); every
+    // key first refreshes the save buttons, before any focus move runs the
+    // leave and enter handlers.
+    void TeclaCampoNumerico(forms::Tecla& tecla);
+
+    // ---- product, set by loading
+    bool ProdBikeUsada = false;
+    bool ProdGraxaOleo = false;
+    bool ProdBicicletaEletrica = false;
+    bool ProdBicicletaKit = false;
+    bool ProdTinta = false;
+    bool ProdPneu = false;
+    bool ProdCamara = false;
+    bool ProdPneuCamara = false;
+    bool ProdOutros = false;
+    int ProdOrigem = 0;  // 1: imported
+    std::string ProdFilo;
+    std::string ProdCstIcms;
+    double ProdIpiSaida = 0;
+    double ProdPrecoMinimo = 0;   // price 1
+    double ProdPrecoMinimo2 = 0;  // prices 2 to 4
+
+    // ---- store and calculation
+    bool LojaGrupoRD = false;  // RUNDEPAL, RDK-1, RD-PENTOR
+    double TaxaFGTS = 0;
+    double TaxaIRPJ = 0;
+    double TaxaCSLL = 0;
+    double TaxaPrevidencia = 0;
+    // A cost field or eData was left since the product was entered; F5
+    // saves only then.
+    bool CalculoEditado = false;
+
+    // Typed rates that survive the rules' resets: the value when the field
+    // was entered and the value when it was left.
+    double IpiEntradaAoEntrar = 0;
+    double IpiEntradaDigitado = 0;
+    double SubstAoEntrar = 0;
+    double SubstDigitado = 0;
+    double IcmsEntradaAoEntrar = 0;
+    double IcmsEntradaDigitado = 0;
+    double IcmsSaidaDigitado = 0;
+
+    // Each dollar quote's value when its field was entered; entering the
+    // quote's date field dates it today when the quote changed.
+    struct Cotacoes {
+        double Negociado = 0;
+        double Calculado = 0;
+        double Pago = 0;
+        double Recalculado = 0;
+    };
+    Cotacoes DolarAoEntrar;
+
+    // ---- batch run and promotion tables
+    bool LoteEmExecucao = false;
+    bool MarcaLote = false;
+    // Off: ticking or unticking a promotion table's box writes nothing.
+    bool EscritaTabelasArmada = false;
+
+    // ---- permissions of the user, none granted until read
+    bool PermissaoCalculo50000 = false;
+    bool PermissaoCalculo = false;
+    bool PermissaoCalculoPromocoes = false;
+    bool PermissaoCalculoNegativo = false;
+    // Promotion numbers whose prices only the promotions permission may
+    // change; empty: nothing restricted.
+    std::vector<std::string> ListaPromocoesRestritas;
+};
+
+}  // namespace zmv::worksheet

@@ -1,0 +1,335 @@
+#include "worksheet/descritores.h"
+
+#include "worksheet/TFormPrincipal.h"
+
+namespace zmv::worksheet {
+namespace {
+
+using forms::Cor;
+
+constexpr std::string_view kLojas[] = {
+    "VARDIN",    "KELMARO",   "DORNAÇA", "TIMBALO", "MIROLAG", "SOVEL",   "RUNDEPAL",
+    "RD-MIROLA", "RD-PENTOR", "RDK-1",   "RDT-1",   "GAVENTO", "TALUSSO",
+};
+
+constexpr std::string_view kSimNao[] = {"SIM", "NAO"};
+
+// Tab positions follow the clerk's path: store, code, dates, the purchase
+// side top to bottom, the sale side, the "Calculado" column of the price
+// grid, the other grid columns, the dollar quotes, the flags area, the
+// promotion area, then the check boxes and buttons. Locked, disabled and
+// hidden controls keep their position and are skipped while they are so.
+constexpr Descritor kDescritores[] = {
+    // ---- frame
+    rotulo("FCaption").naCor(Cor::Branco),
+    grupo("Panel1").oculto(),  // status banner
+    rotulo("Label8"),          // progress of quantity writes and of the batch run
+    progresso("eProgressBar").oculto(),
+
+    // ---- header
+    lista("eLojas", kLojas).tab(10),
+    numero("eCodigo", Inteiro).comLegenda("Código").daDireitaParaEsquerda().tab(20),
+    rotulo("lblCodigo"),
+    rotulo("lblProduto"),
+    rotulo("lblItens"),
+    rotulo("eBikeUsada"),
+    rotulo("Label61"),
+    rotulo("Label57"),           // last calculation
+    rotulo("Label30").oculto(),  // marks of the stored calculation
+    data("eData").comLegenda("Data Atual").tab(30).teclado(),
+    data("eDataEntrada").comLegenda("Data Entrada").tab(40).teclado(),
+    grupo("panEmbalagem").oculto(),
+    grupo("Grupo"),  // the worksheet's main group area
+
+    // ---- purchase side
+    numero("eNF", Dinheiro).comLegenda("Nota Fiscal").tab(100).teclado(),
+    numero("ePedido", Dinheiro).comLegenda("Pedido").tab(110).teclado(),
+    numero("eIPI_Entrada", Dinheiro).comLegenda("IPI").tab(120).teclado(),
+    numero("vIPI_Entrada", Valor).trava().tab(121),
+    numero("eSubstituicao", Dinheiro).comLegenda("ST").tab(130).teclado(),
+    numero("vSubstituicao", Valor).trava().tab(131),
+    numero("ePIS_Entrada", Dinheiro).comLegenda("PIS").tab(140).teclado(),
+    numero("vPIS_Entrada", Valor).trava().tab(141),
+    numero("eCofins_Entrada", Dinheiro).comLegenda("Cofins").tab(150).teclado(),
+    numero("vCofins_Entrada", Valor).trava().tab(151),
+    numero("eFrete", Dinheiro).comLegenda("Frete").tab(160).teclado(),
+    numero("vFrete", Valor).trava().tab(161),
+    numero("eICMS_Entrada", Dinheiro).comLegenda("ICMS").tab(170).teclado(),
+    numero("vICMS_Entrada", Valor).trava().tab(171),
+    numero("eValorFabrica", ValorFabrica).comLegenda("Valor de Fábrica").trava().tab(180).teclado(),
+    // Enabled for imported products only.
+    numero("eDolarEntrada", Dinheiro).comLegenda("Dolar Entrada").desabilitado().tab(190).teclado(),
+    numero("eDolarEntradaCalculado", Dinheiro)
+        .comLegenda("Dolar Entrada Calculado")
+        .desabilitado()
+        .tab(195)
+        .teclado(),
+
+    // ---- sale side
+    numero("eCAT", Taxa).comLegenda("CAT").trava().tab(200).teclado(),
+    numero("eIPI_Saida", Dinheiro).comLegenda("IPI").tab(210).teclado(),
+    numero("vIPI_Saida", Valor).trava().tab(211),
+    numero("eICMS_Saida", Dinheiro).comLegenda("ICMS").tab(220).teclado(),
+    numero("vICMS_Saida", Valor).trava().tab(221),
+    numero("ePIS_Saida", Dinheiro).comLegenda("PIS").tab(230).teclado(),
+    numero("vPIS_Saida", Valor).trava().tab(231),
+    numero("eCofins_Saida", Dinheiro).comLegenda("Cofins").tab(240).teclado(),
+    numero("vCofins_Saida", Valor).trava().tab(241),
+    numero("eIRPJ", Dinheiro).comLegenda("IRPJ").tab(250).teclado(),
+    numero("vIRPJ", Valor).trava().tab(251),
+    numero("eCSLL", Dinheiro).comLegenda("CSLL").tab(260),  // no common key handling
+    numero("vCSLL", Valor).trava().tab(261),
+    numero("eDespesas", Dinheiro).comLegenda("Despesas").tab(270).teclado(),
+    numero("vDespesas", Valor).trava().tab(271),
+    numero("ePREVIDENCIA", Dinheiro).comLegenda("Previdência").tab(280).teclado(),
+    numero("vPrevidencia", Valor).trava().tab(281),
+    numero("eFGTS", Dinheiro).comLegenda("FGTS").trava().tab(290).teclado(),
+    numero("vFGTS", Valor).trava().tab(291),
+    numero("eCusto", Dinheiro).comLegenda("Custo de Saída").trava().tab(300).teclado(),
+    numero("eLucro", Dinheiro).comLegenda("Lucro").trava().tab(310).teclado(),
+    numero("eFilial", Dinheiro).comLegenda("Valor Filial").trava().tab(320).teclado(),
+    rotulo("LabelLucroVardin"),
+
+    // ---- price grid: Calculado, Atual, Vardin, Valor p/ fora
+    rotulo("lblColCalculado", "Calculado"),
+    rotulo("lblColAtual", "Atual"),
+    rotulo("lblColVardin", "Vardin"),
+    rotulo("lblColFora", "Valor p/ fora"),
+    rotulo("lblLinha1", "A Vista"),
+    rotulo("lblLinha2", "30 dias"),
+    rotulo("lblLinha3", "30 60 dias"),
+    rotulo("lblLinha4", "30 60 90 dias"),
+    rotulo("lblLinha5", "Balcão I"),
+    rotulo("lblLinha6", "Balcão I I"),
+    numero("VlCalculado1", Dinheiro).tab(400).teclado(),
+    numero("VlCalculado2", Dinheiro).tab(410).teclado(),
+    numero("VlCalculado3", Dinheiro).tab(420).teclado(),
+    numero("VlCalculado4", Dinheiro).tab(430).teclado(),
+    numero("VlBalcao5", Dinheiro).tab(440).teclado(),
+    numero("VlBalcao6", Dinheiro).tab(450).teclado(),
+    // Out-of-state prices: editable only where loading releases them.
+    numero("vlrFora1", Dinheiro).trava().tab(460).teclado(),
+    numero("vlrFora2", Dinheiro).trava().tab(470).teclado(),
+    numero("vlrFora3", Dinheiro).trava().tab(480).teclado(),
+    numero("vlrFora4", Dinheiro).trava().tab(490).teclado(),
+    // Margins of the counter prices, beside rows 5 and 6.
+    numero("eDifBalcao1", Dinheiro).comLegenda("%. Lucro B1").trava().tab(500).teclado(),
+    numero("eDifBalcao2", Dinheiro).comLegenda("% Lucro B2:").trava().tab(510).teclado(),
+    numero("vlAtual1", Dinheiro).trava().tab(520).teclado(),
+    numero("vlAtual2", Dinheiro).trava().tab(530).teclado(),
+    numero("vlAtual3", Dinheiro).trava().tab(540).teclado(),
+    numero("vlAtual4", Dinheiro).trava().tab(550).teclado(),
+    numero("VlAtual5", Dinheiro).trava().tab(560).teclado(),
+    numero("VlAtual6", Dinheiro).trava().tab(570).teclado(),
+    numero("vlVardin1", Dinheiro).trava().tab(580).teclado(),
+    numero("vlVardin2", Dinheiro).trava().tab(590).teclado(),
+    numero("vlVardin3", Dinheiro).trava().tab(600).teclado(),
+    numero("vlVardin4", Dinheiro).trava().tab(610).teclado(),
+    numero("VlVardin5", Dinheiro).trava().tab(620).teclado(),
+    numero("VlVardin6", Dinheiro).trava().tab(630).teclado(),
+
+    // ---- dollar quotes, shown for imported products
+    grupo("eDolar", " Cotações ($) ").oculto(),
+    rotulo("lblDtDolar", "Data da Informação").em("eDolar"),
+    numero("eDolarNegociado", Dinheiro).comLegenda("Negociado").em("eDolar").tab(700).teclado(),
+    data("eDtDolarNegociado").em("eDolar").tab(705),
+    numero("eDolarCalculado", Dinheiro).comLegenda("Calculado").em("eDolar").tab(710).teclado(),
+    data("eDtDolarCalculado").em("eDolar").tab(715),
+    numero("eDolarPago", Dinheiro).comLegenda("Pago").em("eDolar").tab(720).teclado(),
+    data("eDtDolarPago").em("eDolar").tab(725),
+    numero("eDolarRecalculado", Dinheiro).comLegenda("Recalculado").em("eDolar").tab(730).teclado(),
+    data("eDtDolarRecalculado").em("eDolar").tab(735),
+
+    // ---- flags area
+    numero("ePromoComissao", Inteiro).comLegenda("Prom. Comiss.").tab(800),
+    numero("ePromoNumerica", Inteiro).comLegenda("Prom. Numér.").tab(810).teclado(),
+    numero("eQuantMaxima", Inteiro).comLegenda("Qde. Máxima de Venda").tab(820).teclado(),
+    lista("eAutomatico", kSimNao).tab(830),
+    botao("btFlags", "Flags").desabilitado().tab(840),
+
+    // ---- promotion tables, locked until a product is loaded
+    caixa("cb50000", "50 000").desabilitado().tab(900),
+    rotulo("Label84").desabilitado(),
+    numero("eVlr50", Dinheiro).trava().desabilitado().tab(901),
+    numero("eQde501", Inteiro).desabilitado().tab(902),
+    numero("eQde502", Inteiro).desabilitado().tab(903),
+    numero("eQde503", Inteiro).desabilitado().tab(904),
+    caixa("cb60000", "60 000").desabilitado().tab(910),
+    rotulo("Label90").desabilitado(),
+    numero("eVlr60", Dinheiro).trava().desabilitado().tab(911),
+    numero("eVlr602", Dinheiro).trava().desabilitado().tab(912),
+    numero("eQde60", Inteiro).desabilitado().tab(913),
+    caixa("cb70000", "70 000").desabilitado().tab(920),
+    rotulo("Label106").desabilitado(),
+    numero("eVlr70", Dinheiro).trava().desabilitado().tab(921),
+    numero("eQde701", Inteiro).desabilitado().tab(922),
+    numero("eQde702", Inteiro).desabilitado().tab(923),
+    numero("eQde703", Inteiro).desabilitado().tab(924),
+    numero("eQde704", Inteiro).desabilitado().tab(925),
+    caixa("cb80000", "80 000").desabilitado().tab(930),
+    rotulo("Label118").desabilitado(),
+    numero("eVlr80", Dinheiro).trava().desabilitado().tab(931),
+    numero("eQde80", Inteiro).desabilitado().tab(932),
+    caixa("cb90000", "90 000").desabilitado().tab(940),
+    rotulo("Label121").desabilitado(),
+    numero("eVlr90", Dinheiro).trava().desabilitado().tab(941),
+
+    // ---- marks of the stored calculation, enabled by loading
+    caixa("eSTPago", "ST já pago").desabilitado().tab(950),
+    caixa("eIcmsPago", "").comDica("ICMS já pago").desabilitado().tab(951),
+
+    // ---- options
+    caixa("chPrecoPadrao", "Preço Padrão").ticada().tab(960),
+    caixa("ePrecoMinimo", "Preço Mínimo").ticada().tab(961),
+    caixa("chCalculado", "Exibir calculado").ticada().tab(962),
+    caixa("chFora", "Exibir valores para fora do Estado").tab(963),
+    caixa("eRodape", "Exibir rodapé").ticada().tab(964),
+
+    // ---- buttons; the activation step shows the save buttons to users
+    // with the calculate permission, loading enables them
+    botao("btCalcular", "Calcular").oculto().desabilitado().tab(970),
+    botao("btGravar", "Gravar (F5)").oculto().desabilitado().tab(971),
+    botao("btRepetir", "Repetir (F6)").oculto().desabilitado().tab(972),
+    botao("Button5", "Automático").comDica("Calcular em lote").oculto().desabilitado().tab(973),
+    botao("Button7", "Rodapé Geral").desabilitado().tab(974),
+
+    // ---- footer: sales by period and code range, arrivals, stock
+    grupo("panRodape"),
+    rotulo("lblRodNormal", "Normal").em("panRodape"),
+    rotulo("lblRod50000", "50 000").em("panRodape"),
+    rotulo("lblRod60000", "60 000").em("panRodape"),
+    rotulo("lblRod70000", "70 000").em("panRodape"),
+    rotulo("lblRod80000", "80 000").em("panRodape"),
+    rotulo("lblRodAVista", "À VISTA").em("panRodape"),
+    rotulo("lblRodTotal", "Total").em("panRodape"),
+    rotulo("lblRodValor", "Valor Vendas").em("panRodape"),
+    rotulo("lblRodLucro", "Lucro").em("panRodape"),
+    rotulo("lblRodMargem", "Margem %").em("panRodape"),
+    rotulo("lblRod30", "Últimos 30 dias").em("panRodape"),
+    rotulo("lblRod90", "Últimos 90 dias").em("panRodape"),
+    rotulo("lblRod366", "Últimos 366 dias").em("panRodape"),
+    rotulo("lblRodTransferencias", "Transferências").em("panRodape"),
+    // Each row: Normal, 50 000, 60 000, 70 000, 80 000, À VISTA, Total,
+    // sales value, profit, margin.
+    rotulo("Label32", "0").em("panRodape"),
+    rotulo("Label33", "0").em("panRodape"),
+    rotulo("Label34", "0").em("panRodape"),
+    rotulo("Label35", "0").em("panRodape"),
+    rotulo("Label36", "0").em("panRodape"),
+    rotulo("Label37", "0").em("panRodape"),
+    rotulo("Label53", "0").em("panRodape"),
+    rotulo("Label45", "0").em("panRodape"),
+    rotulo("Label49", "0").em("panRodape"),
+    rotulo("Label55", "0").em("panRodape"),
+    rotulo("Label73", "0").em("panRodape"),
+    rotulo("Label74", "0").em("panRodape"),
+    rotulo("Label75", "0").em("panRodape"),
+    rotulo("Label77", "0").em("panRodape"),
+    rotulo("Label78", "0").em("panRodape"),
+    rotulo("Label80", "0").em("panRodape"),
+    rotulo("Label83", "0").em("panRodape"),
+    rotulo("Label46", "0").em("panRodape"),
+    rotulo("Label50", "0").em("panRodape"),
+    rotulo("Label54", "0").em("panRodape"),
+    rotulo("Label28", "0").em("panRodape"),
+    rotulo("Label38", "0").em("panRodape"),
+    rotulo("Label39", "0").em("panRodape"),
+    rotulo("Label40", "0").em("panRodape"),
+    rotulo("Label41", "0").em("panRodape"),
+    rotulo("Label42", "0").em("panRodape"),
+    rotulo("Label43", "0").em("panRodape"),
+    rotulo("Label47", "0").em("panRodape"),
+    rotulo("Label51", "0").em("panRodape"),
+    rotulo("Label52", "0").em("panRodape"),
+    // Transfers: Normal to À VISTA and Total.
+    rotulo("Label4", "0").em("panRodape"),
+    rotulo("Label5", "0").em("panRodape"),
+    rotulo("Label10", "0").em("panRodape"),
+    rotulo("Label16", "0").em("panRodape"),
+    rotulo("Label18", "0").em("panRodape"),
+    rotulo("Label20", "0").em("panRodape"),
+    rotulo("Label24", "0").em("panRodape"),
+    // Arrivals and stock.
+    rotulo("Label12").comLegenda("Última Chegada").em("panRodape"),
+    rotulo("Label13").comLegenda("Estoque Anterior").em("panRodape"),
+    rotulo("Label17").comLegenda("Quantidade").em("panRodape"),
+    rotulo("Label15").comLegenda("Estoque Atual").em("panRodape"),
+    rotulo("LblUltimaChegada").em("panRodape"),
+    rotulo("Label44").comLegenda("Penúltima Compra").em("panRodape"),
+    rotulo("Label48").em("panRodape"),
+    rotulo("Label56").comLegenda("Antepenúltima Compra").em("panRodape"),
+    rotulo("Label58").em("panRodape"),
+    // Store buttons: one radio group.
+    grupo("grpLojasRodape").em("panRodape"),
+    opcao("cVardin", "Vardin").em("grpLojasRodape"),
+    opcao("cErvandi", "Kelmaro").em("grpLojasRodape"),
+    opcao("cDornaca", "Dornaça").em("grpLojasRodape"),
+    opcao("cTimbalo", "Timbalo").em("grpLojasRodape"),
+    opcao("cMirola", "Mirolag").em("grpLojasRodape"),
+    opcao("cSovel", "Sovel").em("grpLojasRodape"),
+    opcao("cRundepal", "Rundepal").em("grpLojasRodape"),
+    opcao("cRdMirola", "RD-Mirola").em("grpLojasRodape"),
+    opcao("cRdPentor", "RD-Pentor").em("grpLojasRodape"),
+    opcao("cRDK1", "RDK-1").em("grpLojasRodape"),
+    opcao("cRdt1", "RDT-1").em("grpLojasRodape"),
+    opcao("cGavento", "Gavento").em("grpLojasRodape"),
+    opcao("cTalusso", "Talusso").em("grpLojasRodape"),
+    opcao("cTotal", "TOTAL GERAL").em("grpLojasRodape"),
+
+    // ---- general footer: five store blocks in a scroll box (their cells
+    // are copies, see BlocosRodape)
+    grupo("panCompras").oculto(),
+    grupo("sbCompras").em("panCompras"),
+    grupo("grpVardin", "VARDIN").em("sbCompras"),
+    grupo("grpDornaca", "DORNAÇA").em("sbCompras"),
+    grupo("grpTimbalo", "TIMBALO").em("sbCompras"),
+    grupo("grpMirolag", "MIROLAG").em("sbCompras"),
+    grupo("grpSovel", "SOVEL").em("sbCompras"),
+};
+
+constexpr BlocoRodape kBlocos[] = {
+    {"grpVardin", "Vardin", "VARDIN"},    {"grpDornaca", "Dornaca", "DORNAÇA"},
+    {"grpTimbalo", "Timbalo", "TIMBALO"}, {"grpMirolag", "Mirolag", "MIROLAG"},
+    {"grpSovel", "Sovel", "SOVEL"},
+};
+
+// What a store block repeats of the main footer and the promotion area:
+// the arrival row and supplier line, the three period rows (no transfers),
+// the code labels, and the promotion values and quantities.
+constexpr std::string_view kCopiasNoBloco[] = {
+    "Label12", "Label13", "Label17",  "Label15",  "LblUltimaChegada", "Label32", "Label33",
+    "Label34", "Label35", "Label36",  "Label37",  "Label53",          "Label45", "Label49",
+    "Label55", "Label73", "Label74",  "Label75",  "Label77",          "Label78", "Label80",
+    "Label83", "Label46", "Label50",  "Label54",  "Label28",          "Label38", "Label39",
+    "Label40", "Label41", "Label42",  "Label43",  "Label47",          "Label51", "Label52",
+    "Label84", "Label90", "Label106", "Label118", "Label121",         "eVlr50",  "eVlr60",
+    "eVlr602", "eVlr70",  "eVlr80",   "eVlr90",   "eQde501",          "eQde502", "eQde503",
+    "eQde60",  "eQde701", "eQde702",  "eQde703",  "eQde704",          "eQde80",
+};
+
+}  // namespace
+
+std::span<const Descritor> Descritores() {
+    return kDescritores;
+}
+
+std::span<const BlocoRodape> BlocosRodape() {
+    return kBlocos;
+}
+
+std::span<const std::string_view> CopiasNoBloco() {
+    return kCopiasNoBloco;
+}
+
+std::string NomeNoBloco(std::string_view nome, const BlocoRodape& bloco) {
+    std::string s(nome);
+    s += '_';
+    s += bloco.sufixo;
+    return s;
+}
+
+std::string NomeDaLegenda(std::string_view nome) {
+    return "lbl_" + std::string(nome);
+}
+
+}  // namespace zmv::worksheet
