@@ -1,0 +1,331 @@
+// A store database built by another hand: every column the worksheet uses is
+// there and holds the same values, but
+//   - numbers are NUMERIC: prices NUMERIC(18,2), rates, amounts and costs
+//     NUMERIC(15,4), quantities NUMERIC(15,3) (a value written with more
+//     decimals comes back rounded to them, as it would in such a database);
+//   - text is CHAR, padded with blanks, except for the long free texts;
+//   - codes are BIGINT, small integers (quantities, flags, origin, CAT,
+//     class and colour ids) SMALLINT;
+//   - the date-time columns that only ever hold a day are DATE, and the
+//     price-history day is a TIMESTAMP;
+//   - columns come in another order, keys have other names, and extra
+//     columns with defaults (some NOT NULL) sit among them.
+#include <array>
+#include <string_view>
+
+#include "schema/ddl.h"
+#include "schema/esquema.h"
+
+namespace zmv::schema {
+namespace {
+
+constexpr auto kDdlLojaEstrangeiro = std::to_array<std::string_view>({
+    R"(CREATE TABLE Produtos (
+    Codigo BIGINT NOT NULL,
+    Ativo CHAR(1) DEFAULT 'S' NOT NULL,
+    Nome CHAR(120),
+    Fabricante CHAR(60),
+    Fabricante_id INTEGER,
+    Tabela CHAR(2),
+    Codigo_Referencia BIGINT,
+    Vardin1 NUMERIC(18,2),
+    Vardin2 NUMERIC(18,2),
+    Vardin3 NUMERIC(18,2),
+    Vardin4 NUMERIC(18,2),
+    Vardin5 NUMERIC(18,2),
+    Vardin6 NUMERIC(18,2),
+    Quant1 SMALLINT,
+    Quant2 SMALLINT,
+    Quant3 SMALLINT,
+    Quant4 SMALLINT,
+    Estoque_Atual NUMERIC(15,3),
+    Estoque_Minimo NUMERIC(15,3) DEFAULT 0,
+    Estoque_Maximo NUMERIC(15,3),
+    Classe CHAR(60),
+    Classe_id SMALLINT,
+    Tipo CHAR(40),
+    Cor CHAR(40),
+    Cor_id SMALLINT,
+    Filo CHAR(2),
+    Origem_Produto SMALLINT,
+    Unidade CHAR(6),
+    Embalagem SMALLINT,
+    EAN CHAR(14),
+    NCM CHAR(10),
+    Cest CHAR(9),
+    cst_icms CHAR(3),
+    cst_ipi CHAR(2),
+    cst_pis CHAR(2),
+    cst_cofins CHAR(2),
+    ipi NUMERIC(15,4),
+    pis NUMERIC(15,4),
+    cofins NUMERIC(15,4),
+    cfop_fora_uf SMALLINT,
+    cfop_dentro_uf SMALLINT,
+    icms_duf_cpf NUMERIC(15,4),
+    icms_duf_cnpj NUMERIC(15,4),
+    icms_fuf_cpf NUMERIC(15,4),
+    icms_fuf_cnpj NUMERIC(15,4),
+    Pomarel1 NUMERIC(18,2),
+    Pomarel2 NUMERIC(18,2),
+    Pomarel3 NUMERIC(18,2),
+    Pomarel4 NUMERIC(18,2),
+    VardinAnt1 NUMERIC(18,2),
+    VardinAnt2 NUMERIC(18,2),
+    VardinAnt3 NUMERIC(18,2),
+    VardinAnt4 NUMERIC(18,2),
+    Custo_Saida NUMERIC(15,4),
+    Custo_Filial NUMERIC(15,4),
+    Preco_Fabrica NUMERIC(15,4),
+    Despesa NUMERIC(15,4),
+    Cat NUMERIC(15,4),
+    Desconto NUMERIC(15,4),
+    Comissao NUMERIC(15,4),
+    Dolar_Entrada NUMERIC(15,4),
+    Dolar_Entrada_Calculado NUMERIC(15,4),
+    ultima_chegada DATE,
+    Calc_Auto CHAR(3),
+    Site CHAR(1),
+    Novidades CHAR(1),
+    Obs VARCHAR(1000),
+    Dt_Cadastro TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    CONSTRAINT PRODUTOS_PK PRIMARY KEY (Codigo)
+))",
+    "CREATE INDEX PRODUTOS_IDX_REF ON Produtos (Codigo_Referencia, Codigo)",
+
+    R"(CREATE TABLE Calculo (
+    Versao SMALLINT DEFAULT 1 NOT NULL,
+    Codigo BIGINT NOT NULL,
+    Data DATE,
+    Hora TIME,
+    Usuario CHAR(31),
+    Loja CHAR(20),
+    Codigo_Referencia BIGINT,
+    Lucro NUMERIC(15,4),
+    Vlr_AVista NUMERIC(18,2),
+    Vlr_30dd NUMERIC(18,2),
+    Vlr_3060dd NUMERIC(18,2),
+    Vlr_306090dd NUMERIC(18,2),
+    Vlr_BALCAO1 NUMERIC(18,2),
+    Vlr_BALCAO2 NUMERIC(18,2),
+    Custo_Saida NUMERIC(15,4),
+    Nota_Fiscal NUMERIC(18,2),
+    Pedido NUMERIC(18,2),
+    Valor_Fabrica NUMERIC(15,4),
+    Vlr_Filial NUMERIC(15,4),
+    CAT SMALLINT,
+    IPI NUMERIC(15,4),
+    Vlr_IPI NUMERIC(15,4),
+    Substituicao NUMERIC(15,4),
+    Vlr_Financeiro NUMERIC(15,4),
+    Frete NUMERIC(15,4),
+    Vlr_Frete NUMERIC(15,4),
+    ICM_Entrada NUMERIC(15,4),
+    Vlr_ICME NUMERIC(15,4),
+    Pis NUMERIC(15,4),
+    Vlr_PIS NUMERIC(15,4),
+    Cofins NUMERIC(15,4),
+    Vlr_Cofins NUMERIC(15,4),
+    ICM_Saida NUMERIC(15,4),
+    Vlr_ICMS NUMERIC(15,4),
+    IPI_Saida NUMERIC(15,4),
+    Vlr_IPI_Saida NUMERIC(15,4),
+    Pis_Saida NUMERIC(15,4),
+    Vlr_Pis_Saida NUMERIC(15,4),
+    Cofins_Saida NUMERIC(15,4),
+    Vlr_Cofins_Saida NUMERIC(15,4),
+    Despesa NUMERIC(15,4),
+    Vlr_Despesa NUMERIC(15,4),
+    irpj NUMERIC(15,4),
+    Vlr_IRPJ NUMERIC(15,4),
+    csll NUMERIC(15,4),
+    Vlr_csll NUMERIC(15,4),
+    previdencia NUMERIC(15,4),
+    Vlr_previdencia NUMERIC(15,4),
+    FGTS NUMERIC(15,4),
+    Vlr_FGTS NUMERIC(15,4),
+    Dt_Entrada DATE,
+    ST_Pago CHAR(1),
+    ICMS_Pago CHAR(1),
+    Lancado CHAR(3),
+    Novo_Calculo CHAR(1),
+    Calculo_Lote CHAR(1),
+    Arquivo VARCHAR(300),
+    dola_dt_negociado DATE,
+    dola_negociado NUMERIC(15,4),
+    dola_dt_calculado DATE,
+    dola_calculado NUMERIC(15,4),
+    dola_dt_pago DATE,
+    dola_pago NUMERIC(15,4),
+    dola_dt_recalculado DATE,
+    dola_recalculado NUMERIC(15,4),
+    Observacao VARCHAR(200),
+    CONSTRAINT CALCULO_PK PRIMARY KEY (Codigo)
+))",
+
+    R"(CREATE TABLE log_calculo (
+    id_log BIGINT GENERATED BY DEFAULT AS IDENTITY,
+    data_hora TIMESTAMP,
+    codigo BIGINT NOT NULL,
+    estacao CHAR(20) DEFAULT 'CAIXA01',
+    usuario CHAR(31),
+    CONSTRAINT LOG_CALCULO_PK PRIMARY KEY (id_log)
+))",
+    "CREATE DESCENDING INDEX LOG_CALCULO_IDX_COD ON log_calculo (codigo, data_hora)",
+
+    R"(CREATE TABLE Tabela (
+    Promocao CHAR(10),
+    Codigo BIGINT NOT NULL,
+    CodRef BIGINT,
+    nome CHAR(120),
+    classe CHAR(60),
+    filo CHAR(2),
+    Valor1 NUMERIC(18,2),
+    Quant1 SMALLINT,
+    Valor2 NUMERIC(18,2),
+    Quant2 SMALLINT,
+    Valor3 NUMERIC(18,2),
+    Quant3 SMALLINT,
+    Valor4 NUMERIC(18,2),
+    Quant4 SMALLINT,
+    loja CHAR(20),
+    titulo CHAR(40),
+    Dt_Inclusao TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    CONSTRAINT TABELA_PK PRIMARY KEY (Codigo)
+))",
+    "CREATE INDEX TABELA_IDX_REF ON Tabela (CodRef, Promocao)",
+
+    R"(CREATE TABLE preco_anterior (
+    Data TIMESTAMP,
+    produto BIGINT,
+    codigo_promocional BIGINT NOT NULL,
+    tabela CHAR(2),
+    promocao_n SMALLINT,
+    estoque NUMERIC(15,3),
+    preco_fabrica NUMERIC(15,4),
+    custo_filial NUMERIC(15,4),
+    custo_saida NUMERIC(15,4),
+    preco1 NUMERIC(18,2),
+    preco2 NUMERIC(18,2),
+    preco3 NUMERIC(18,2),
+    preco4 NUMERIC(18,2),
+    preco5 NUMERIC(18,2),
+    preco6 NUMERIC(18,2),
+    CONSTRAINT PRECO_ANTERIOR_PK PRIMARY KEY (codigo_promocional)
+))",
+
+    R"(CREATE TABLE N_Promocao (
+    flag_abc CHAR(1),
+    produto BIGINT NOT NULL,
+    flag6 SMALLINT,
+    flag5 SMALLINT,
+    flag4 SMALLINT,
+    flag3 SMALLINT,
+    flag2 SMALLINT,
+    flag1 SMALLINT,
+    CONSTRAINT N_PROMOCAO_PK PRIMARY KEY (produto)
+))",
+
+    R"(CREATE TABLE N_Compras (
+    produto BIGINT NOT NULL,
+    observacao VARCHAR(1000),
+    flag3 CHAR(5),
+    flag2 CHAR(5),
+    flag1 CHAR(5),
+    dt_alteracao TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    CONSTRAINT N_COMPRAS_PK PRIMARY KEY (produto)
+))",
+
+    R"(CREATE TABLE produtos_preco_minimo (
+    valor2 NUMERIC(18,2),
+    valor NUMERIC(18,2),
+    produto BIGINT NOT NULL,
+    CONSTRAINT PRODUTOS_PRECO_MINIMO_PK PRIMARY KEY (produto)
+))",
+
+    R"(CREATE TABLE pedidos_mestre (
+    pedido BIGINT NOT NULL,
+    cliente CHAR(60) DEFAULT 'CONSUMIDOR FINAL' NOT NULL,
+    tipo_pedido CHAR(20),
+    data DATE,
+    valor_total NUMERIC(18,2) DEFAULT 0,
+    CONSTRAINT PEDIDOS_MESTRE_PK PRIMARY KEY (pedido)
+))",
+    "CREATE INDEX PEDIDOS_MESTRE_IDX_DATA ON pedidos_mestre (data)",
+
+    R"(CREATE TABLE pedidos_produtos (
+    id_item BIGINT GENERATED BY DEFAULT AS IDENTITY,
+    codigo BIGINT,
+    quantidade NUMERIC(15,3),
+    valor_unitario NUMERIC(18,2),
+    custo NUMERIC(15,4),
+    cod_pedido BIGINT NOT NULL,
+    tipo_pagamento SMALLINT,
+    desconto_item NUMERIC(15,4) DEFAULT 0,
+    codigo_referencia BIGINT,
+    CONSTRAINT PEDIDOS_PRODUTOS_PK PRIMARY KEY (id_item)
+))",
+    "CREATE INDEX PEDIDOS_PRODUTOS_IDX_REF ON pedidos_produtos (codigo_referencia, codigo)",
+    "CREATE INDEX PEDIDOS_PRODUTOS_IDX_PED ON pedidos_produtos (cod_pedido)",
+
+    R"(CREATE TABLE entradaresumo (
+    data DATE,
+    estoque_anterior INTEGER,
+    quantidade NUMERIC(15,3),
+    id BIGINT NOT NULL
+))",
+    "CREATE INDEX ENTRADARESUMO_IDX ON entradaresumo (id)",
+
+    R"(CREATE TABLE entradas (
+    id BIGINT NOT NULL,
+    data DATE,
+    codpro BIGINT,
+    quant NUMERIC(15,3),
+    cod_fornecedor BIGINT,
+    fornecedor CHAR(60),
+    obs CHAR(60),
+    usuario CHAR(31) DEFAULT CURRENT_USER,
+    CONSTRAINT ENTRADAS_PK PRIMARY KEY (id)
+))",
+    "CREATE INDEX ENTRADAS_IDX_PRODUTO ON entradas (codpro)",
+
+    // ": name" inside the body: see the store schema's procedure.
+    R"(CREATE PROCEDURE produtos_atualiza_quant (
+    p_codigo BIGINT,
+    p_quant1 SMALLINT,
+    p_quant2 SMALLINT,
+    p_quant3 SMALLINT,
+    p_quant4 SMALLINT)
+AS
+BEGIN
+    UPDATE Produtos
+       SET Quant4 = :p_quant4,
+           Quant3 = :p_quant3,
+           Quant2 = :p_quant2,
+           Quant1 = :p_quant1
+     WHERE Codigo = :p_codigo;
+END)",
+
+    "GRANT ALL ON Produtos TO PUBLIC",
+    "GRANT ALL ON Calculo TO PUBLIC",
+    "GRANT ALL ON log_calculo TO PUBLIC",
+    "GRANT ALL ON Tabela TO PUBLIC",
+    "GRANT ALL ON preco_anterior TO PUBLIC",
+    "GRANT ALL ON N_Promocao TO PUBLIC",
+    "GRANT ALL ON N_Compras TO PUBLIC",
+    "GRANT ALL ON produtos_preco_minimo TO PUBLIC",
+    "GRANT ALL ON pedidos_mestre TO PUBLIC",
+    "GRANT ALL ON pedidos_produtos TO PUBLIC",
+    "GRANT ALL ON entradaresumo TO PUBLIC",
+    "GRANT ALL ON entradas TO PUBLIC",
+    "GRANT SELECT, UPDATE ON Produtos TO PROCEDURE produtos_atualiza_quant",
+    "GRANT EXECUTE ON PROCEDURE produtos_atualiza_quant TO PUBLIC",
+});
+
+}  // namespace
+
+void criarEsquemaLojaEstrangeiro(db::Connection& conexao) {
+    detail::executarDdl(conexao, kDdlLojaEstrangeiro);
+}
+
+}  // namespace zmv::schema

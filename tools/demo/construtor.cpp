@@ -1,0 +1,971 @@
+#include "tools/demo/construtor.h"
+
+#include <fmt/format.h>
+#include <fmt/ostream.h>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "base/datetime.h"
+#include "base/ini.h"
+#include "base/numbers.h"
+#include "db/error.h"
+#include "db/firebird.h"
+#include "schema/carga.h"
+#include "schema/esquema.h"
+#include "tools/demo/catalogo.h"
+#include "tools/demo/sorteio.h"
+
+namespace zmv::demo {
+namespace {
+
+using base::Date;
+using base::DateTime;
+
+constexpr std::uint64_t kSemente = 0x5A4D5644454D4FULL;  // fixed: reruns give the same data
+constexpr std::string_view kLojaRegistro = "BREVANO";
+constexpr std::array<std::string_view, 3> kUsuarios = {"DEMO", "GERENTE", "MARIA.SILVA"};
+
+double r2(double v) {
+    return base::arredondar(v, 2);
+}
+double r4(double v) {
+    return base::arredondar(v, 4);
+}
+
+bool temMarca(const Familia& f, unsigned marca) {
+    return (f.marcas & marca) != 0;
+}
+
+// Tyres, inner tubes, grease and oil, bicycles and assembly kits.
+bool categoriaEspecial(Categoria c) {
+    return c == Categoria::Pneu || c == Categoria::Camara || c == Categoria::GraxaOleo ||
+           c == Categoria::Bicicleta || c == Categoria::BicicletaEletrica ||
+           c == Categoria::KitMontagem || c == Categoria::BicicletaUsada;
+}
+
+// Sold with PIS and Cofins paid at the factory.
+bool monofasico(Categoria c) {
+    return c == Categoria::Pneu || c == Categoria::Camara || c == Categoria::GraxaOleo ||
+           c == Categoria::BicicletaUsada;
+}
+
+bool ehBicicleta(Categoria c) {
+    return c == Categoria::Bicicleta || c == Categoria::BicicletaEletrica ||
+           c == Categoria::KitMontagem || c == Categoria::BicicletaUsada;
+}
+
+// Expense rate of a price table (0 = the normal table, 5 … 9 the promotions).
+// A used bicycle's name starts with "BICICLETA", so it counts as special.
+double taxaDespesa(int faixa, Categoria c) {
+    static constexpr std::array<double, 6> kComum = {17, 13, 14, 15, 16, 17};
+    static constexpr std::array<double, 6> kEspecial = {15, 10, 12, 13, 13, 14};
+    const std::size_t k = faixa == 0 ? 0 : static_cast<std::size_t>(faixa - 4);
+    return categoriaEspecial(c) ? kEspecial[k] : kComum[k];
+}
+
+std::string rotuloTabela(int faixa) {
+    return faixa == 0 ? "NR" : std::to_string(faixa * 10);
+}
+std::string promocao(int faixa) {
+    return std::to_string(faixa * 10000);
+}
+
+int indiceDe(std::span<const std::string_view> lista, std::string_view nome) {
+    const auto it = std::find(lista.begin(), lista.end(), nome);
+    return static_cast<int>(it - lista.begin()) + 1;
+}
+
+int classeId(const Familia& f) {
+    if (f.categoria == Categoria::BicicletaUsada) {
+        return 1016;
+    }
+    static constexpr std::array<std::string_view, 19> kClasses = {
+        "FREIOS",    "TRANSMISSAO", "CABOS",         "ELETRICA", "ACESSORIOS",
+        "PNEUS",     "CAMARAS",     "LUBRIFICANTES", "TINTAS",   "FILTROS",
+        "SUSPENSAO", "MOTOR",       "ROLAMENTOS",    "GUIDOES",  "PEDAIS",
+        "RODAS",     "BICICLETAS",  "CAPACETES",     "SELINS"};
+    return 1000 + indiceDe(kClasses, f.classe);
+}
+
+int fabricanteId(const Familia& f) {
+    static constexpr std::array<std::string_view, 17> kFabricantes = {
+        "TORVEL",   "RODAK",    "DURALIX",  "LUMIX",    "MAGNOR",  "VIPAL",
+        "ROTAFLEX", "MOTORLUB", "CROMATEC", "IGNITEC",  "ROLMAX",  "KOVAC",
+        "VELOZ",    "EVOLT",    "ENERGEX",  "CONFORTI", "DIVERSOS"};
+    return 100 + indiceDe(kFabricantes, f.fabricante);
+}
+
+int corId(const Familia& f) {
+    static constexpr std::array<std::string_view, 10> kCores = {
+        "SEM COR",  "PRETO", "PRETO FOSCO", "VERMELHO", "PRATA",
+        "AÇO INOX", "AZUL",  "AMARELO",     "VERDE",    "ROSA"};
+    return indiceDe(kCores, f.cor);
+}
+
+std::string ean(std::int64_t codigo) {
+    std::string d = fmt::format("789{:09d}", codigo % 1000000000);
+    int soma = 0;
+    for (std::size_t k = 0; k < d.size(); ++k) {
+        soma += (d[k] - '0') * (k % 2 == 0 ? 1 : 3);
+    }
+    d.push_back(static_cast<char>('0' + (10 - soma % 10) % 10));
+    return d;
+}
+
+// ---- the rows of one store, built in memory first --------------------------
+
+// Purchase cost build-up of a family at a store.
+struct Compra {
+    double nf, pedido, ipi, vIpi, st, vSt, pis, vPis, cofins, vCofins, frete, vFrete, icm, vIcm;
+    double valorFabrica, filial;
+};
+
+// Sale side of one price table's calculation.
+struct Venda {
+    double icm, vIcm, ipi, vIpi, pis, vPis, cofins, vCofins, irpj, vIrpj, csll, vCsll, prev, vPrev,
+        fgts, vFgts, despesa, vDespesa, custo, lucro;
+};
+
+struct Linha {  // one row of Produtos
+    const Familia* familia;
+    std::int64_t codigo;
+    int faixa;  // 0 = reference row
+    std::array<double, 6> precos;
+    std::array<int, 4> quant;
+    Venda venda;
+};
+
+struct Entrada {
+    Date data;
+    std::int64_t codpro;
+    double quant;
+    std::string obs;
+    std::optional<std::string> fornecedor;
+    std::optional<std::int64_t> codFornecedor;
+    bool chegada;  // a purchase or an assembly: also in entradaresumo
+    int estoqueAnterior;
+};
+
+struct FamiliaNaLoja {
+    const Familia* familia;
+    Compra compra;
+    std::vector<Linha> linhas;  // reference row first
+    double estoque;
+    std::optional<Date> ultimaChegada;
+    DateTime calculadoEm;
+    std::string usuario;
+};
+
+Compra comprar(const Familia& f, double v1, Sorteio& s) {
+    Compra c{};
+    c.nf = r2(v1 * (temMarca(f, MargemNegativa) ? 0.78 : s.real(0.40, 0.52)));
+    c.pedido = s.chance(70) ? c.nf : r2(c.nf * 0.98);
+    c.ipi = f.origem == 1 ? 15 : (f.categoria == Categoria::Peca ? 5.0 * s.entre(0, 2) : 0);
+    c.vIpi = r4(c.pedido * c.ipi / 100);
+    c.st = f.categoria == Categoria::GraxaOleo                                    ? 35.41
+           : (f.categoria == Categoria::Pneu || f.categoria == Categoria::Camara) ? 24.94
+                                                                                  : 0;
+    c.vSt = r4(c.pedido * c.st / 100);
+    c.pis = f.origem == 1 ? 2.1 : 1.65;
+    c.vPis = r4(c.pedido * c.pis / 100);
+    c.cofins = f.origem == 1 ? 9.65 : 7.6;
+    c.vCofins = r4(c.pedido * c.cofins / 100);
+    c.frete = s.chance(50) ? 3 : 5;
+    c.vFrete = r4(c.pedido * c.frete / 100);
+    c.icm = f.origem == 1 ? 4 : (s.chance(50) ? 7 : 12);
+    c.vIcm = r4(c.nf * c.icm / 100);
+    c.valorFabrica =
+        r4(c.pedido + c.vIpi + c.vSt + c.vFrete + (f.origem == 1 ? c.vPis + c.vCofins : 0));
+    c.filial = r4(c.valorFabrica * 1.08);
+    return c;
+}
+
+Venda vender(const Familia& f, const Loja& loja, const Compra& c, double p1, int faixa) {
+    Venda v{};
+    const bool semIcms =
+        f.categoria == Categoria::BicicletaUsada || c.st > 0 || temMarca(f, CstIcms60);
+    v.icm = semIcms ? 0 : loja.icmsSaida;
+    v.vIcm = r4(std::max(0.0, p1 * v.icm / 100 - (loja.chave == "VARDIN" ? c.vIcm : 0)));
+    v.ipi = f.origem == 1 ? 5 : 0;
+    v.vIpi = r4(p1 * v.ipi / 100);
+    const bool pagaPisCofins = loja.irpj > 0 && !monofasico(f.categoria);
+    v.pis = pagaPisCofins ? (loja.icmsSaida > 0 ? 1.65 : 0.65) : 0;
+    v.cofins = pagaPisCofins ? (loja.icmsSaida > 0 ? 7.6 : 3) : 0;
+    v.vPis = v.pis > 0 ? r4(p1 * v.pis / 100 - c.vPis) : 0;
+    v.vCofins = v.cofins > 0 ? r4(p1 * v.cofins / 100 - c.vCofins) : 0;
+    v.irpj = loja.irpj;
+    v.vIrpj = r4(p1 * v.irpj / 100);
+    v.csll = loja.csll;
+    v.vCsll = r4(p1 * v.csll / 100);
+    v.prev = loja.previdencia;
+    v.vPrev = r4(p1 * v.prev / 100);
+    v.fgts = loja.fgts;
+    v.vFgts = r4(p1 * v.fgts / 100);
+    v.despesa = taxaDespesa(faixa, f.categoria);
+    v.vDespesa = r4(p1 * v.despesa / 100);
+    v.custo = r4(c.valorFabrica + v.vIcm + v.vIpi + v.vPis + v.vCofins + v.vIrpj + v.vCsll +
+                 v.vPrev + v.vFgts + v.vDespesa);
+    v.lucro = p1 > 0 ? base::arredondarMeioPar(100 - v.custo * 100 / p1, 2) : 0;
+    return v;
+}
+
+// The six prices of the normal table from the cash price, and of each
+// promotion table from the normal ones: ladders like the worksheet's, so the
+// stored prices look like saved ones.
+std::array<double, 6> precosNormais(double v1) {
+    std::array<double, 6> p{};
+    p[0] = v1;
+    p[1] = precoPadrao(v1 / 0.97, v1);
+    p[2] = precoPadrao(p[1] / 0.975, p[1]);
+    p[3] = precoPadrao(p[1] / 0.95, p[2]);
+    p[4] = precoPadrao(p[3] * 1.03, p[3]);
+    p[5] = precoPadrao(p[3] * 1.08, p[4]);
+    return p;
+}
+
+std::array<double, 6> precosVariante(int faixa, const std::array<double, 6>& n, Categoria c,
+                                     bool grupoRd) {
+    const double v1 = n[0];
+    const double g = grupoRd ? 1.13 : 1.08;
+    const double p60 = precoPadrao((v1 - v1 * 0.07) * 0.99);
+    std::array<double, 6> p{};
+    switch (faixa) {
+        case 5:
+        case 8: {  // the 80 000 table sells at the 50 000 prices
+            const double b = v1 - v1 * 0.07;
+            const bool esp = categoriaEspecial(c);
+            p[0] = precoPadrao(b - b * 0.03);
+            p[1] = precoPadrao(p[0] / (esp ? 0.99 : 0.97), p[0]);
+            p[2] = precoPadrao(p[1] / (esp ? 0.985 : 0.975), p[1]);
+            p[3] = precoPadrao(p[1] / (esp ? 0.98 : 0.95), p[2]);
+            p[4] = precoPadrao(p[3] * 1.03, p[3]);
+            p[5] = precoPadrao(p[3] * g, p[3]);
+            break;
+        }
+        case 6:
+            p.fill(p60);
+            break;
+        case 7:
+            p[0] = precoPadrao(v1 - v1 * 0.07, p60);
+            p[1] = precoPadrao(p[0] * 1.01, p[0]);
+            p[2] = precoPadrao(p[1] * 1.01, p[1]);
+            p[3] = precoPadrao(p[2] * 1.01, p[2]);
+            p[4] = precoPadrao(p[3] * 1.03, p[3]);
+            p[5] = precoPadrao(p[3] * g, p[4]);
+            break;
+        default:
+            p = n;
+            break;
+    }
+    return p;
+}
+
+std::array<int, 4> quantidadesVariante(int faixa) {
+    switch (faixa) {
+        case 5:
+            return {2, 6, 12, 12};
+        case 6:
+            return {3, 3, 3, 3};
+        case 7:
+            return {2, 4, 6, 10};
+        case 8:
+            return {5, 5, 5, 5};
+        default:
+            return {0, 0, 0, 0};
+    }
+}
+
+struct Fornecedor {
+    std::string_view nome;
+    std::int64_t codigo;
+};
+
+Fornecedor fornecedorDe(const Familia& f, Sorteio& s) {
+    if (f.origem == 1) {
+        return {"IMPORTADORA ORIENTE LTDA", 301};
+    }
+    if (f.filo == "B") {
+        return s.chance(70) ? Fornecedor{"CICLO ATACADO BRASIL LTDA", 201}
+                            : Fornecedor{"BIKE PARTS DISTRIBUIDORA", 202};
+    }
+    return s.chance(60) ? Fornecedor{"DISTRIBUIDORA MOTOPEÇAS SUL LTDA", 101}
+                        : Fornecedor{"CENTRAL DAS MOTOS ATACADO", 102};
+}
+
+// Arrivals of one family over the year, oldest first.
+std::vector<Entrada> entradasDaFamilia(const Familia& f, const Date& hoje, double estoqueFinal,
+                                       Sorteio& s) {
+    std::vector<Entrada> out;
+    if (temMarca(f, SemEntradas)) {
+        return out;
+    }
+    const int compras = ehBicicleta(f.categoria) ? s.entre(1, 3) : s.entre(2, 6);
+    for (int k = 0; k < compras; ++k) {
+        const Fornecedor forn = fornecedorDe(f, s);
+        const double quant = ehBicicleta(f.categoria)
+                                 ? s.entre(1, 4)
+                                 : static_cast<double>(f.embalagem * s.entre(1, 5));
+        const std::string obs = fmt::format(
+            "{} NF {:06d}", s.chance(70) ? "LANCAMENTO" : "LANÇAMENTO", s.entre(1000, 99999));
+        out.push_back({base::somarDias(hoje, -s.entre(3, 360)), f.referencia, quant, obs,
+                       std::string(forn.nome), forn.codigo, true, 0});
+    }
+    if (f.categoria == Categoria::Bicicleta || f.categoria == Categoria::BicicletaEletrica) {
+        for (int k = s.entre(1, 3); k > 0; --k) {
+            out.push_back({base::somarDias(hoje, -s.entre(2, 200)), f.referencia,
+                           static_cast<double>(s.entre(1, 2)), "MONTAGEM - ENTRADA", std::nullopt,
+                           std::nullopt, true, 0});
+        }
+    }
+    // The yearly count, sometimes written with the cedilla.
+    out.push_back({base::somarDias(hoje, -s.entre(280, 330)), f.referencia,
+                   static_cast<double>(s.entre(-3, 3)),
+                   s.chance(50) ? "BALANCO ANUAL" : "BALANÇO ANUAL", std::string(), std::nullopt,
+                   false, 0});
+    // A manual entry without a supplier: neither a purchase nor an arrival.
+    if (s.chance(30)) {
+        out.push_back({base::somarDias(hoje, -s.entre(10, 300)), f.referencia,
+                       static_cast<double>(s.entre(1, 3)), "LANCAMENTO AVULSO", std::nullopt,
+                       std::nullopt, false, 0});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Entrada& a, const Entrada& b) { return a.data < b.data; });
+    // Stock before each arrival, walking back from today's stock.
+    double estoque = estoqueFinal;
+    for (auto it = out.rbegin(); it != out.rend(); ++it) {
+        estoque = std::max(0.0, estoque - it->quant + s.entre(0, 4));
+        it->estoqueAnterior = static_cast<int>(estoque);
+    }
+    return out;
+}
+
+std::vector<FamiliaNaLoja> montarFamilias(const Loja& loja, const Date& hoje, Sorteio& s,
+                                          std::vector<Entrada>& entradas) {
+    const bool grupoRd =
+        loja.chave == "RUNDEPAL" || loja.chave == "RDK-1" || loja.chave == "RD-PENTOR";
+    std::vector<FamiliaNaLoja> out;
+    for (const Familia& f : familias()) {
+        FamiliaNaLoja fl{&f, {}, {}, 0, std::nullopt, {}, {}};
+        const double v1 = precoPadrao(f.precoBase * loja.fatorPreco * s.real(0.96, 1.04));
+        const auto normais = precosNormais(v1);
+        fl.compra = comprar(f, v1, s);
+        fl.estoque = ehBicicleta(f.categoria) ? s.entre(0, 6) : s.entre(0, 60);
+        if (f.categoria == Categoria::BicicletaUsada) {
+            fl.estoque = 1;
+        }
+        fl.linhas.push_back({&f,
+                             f.referencia,
+                             0,
+                             normais,
+                             {s.entre(10, 50), 0, 0, 0},
+                             vender(f, loja, fl.compra, v1, 0)});
+        for (int faixa = 5; faixa <= 9; ++faixa) {
+            if ((f.variantes & (1u << (faixa - 5))) == 0) {
+                continue;
+            }
+            const auto p = precosVariante(faixa, normais, f.categoria, grupoRd);
+            fl.linhas.push_back({&f, codigoVariante(f.referencia, faixa), faixa, p,
+                                 quantidadesVariante(faixa),
+                                 vender(f, loja, fl.compra, p[0], faixa)});
+        }
+        auto minhas = entradasDaFamilia(f, hoje, fl.estoque, s);
+        for (const auto& e : minhas) {
+            if (e.chegada) {
+                fl.ultimaChegada = e.data;
+            }
+        }
+        entradas.insert(entradas.end(), minhas.begin(), minhas.end());
+        fl.calculadoEm = {base::somarDias(hoje, -s.entre(1, 200)),
+                          {s.entre(8, 18), s.entre(0, 59), s.entre(0, 59), 0}};
+        fl.usuario = std::string(kUsuarios[static_cast<std::size_t>(s.entre(0, 2))]);
+        out.push_back(std::move(fl));
+    }
+    return out;
+}
+
+// ---- writing ------------------------------------------------------------------
+
+db::Value ouNulo(bool nulo, db::Value v) {
+    return nulo ? db::Value{db::Null{}} : std::move(v);
+}
+
+db::Params paramsProduto(const Loja& loja, const FamiliaNaLoja& fl, const Linha& l, Sorteio& s) {
+    const Familia& f = *fl.familia;
+    const bool nulos = temMarca(f, Nulos);
+    const bool cst60 = temMarca(f, CstIcms60);
+    const bool mono = monofasico(f.categoria);
+    const double ipiSaida = f.origem == 1 ? 5 : (ehBicicleta(f.categoria) ? 10 : 0);
+    double cat = loja.chave == "SOVEL" ? 50 : 100;
+    if (temMarca(f, CatZero)) {
+        cat = 0;
+    }
+    static constexpr std::array<std::string_view, 3> kObs = {
+        "Garantia de 90 dias — não trocar sem nota", "Conferir aplicação no catálogo",
+        "Produto frágil: transportar na caixa original"};
+    const int sorteioObs = s.entre(0, 5);
+
+    db::Params p;
+    p.setInt("Codigo", l.codigo)
+        .setInt("Codigo_Referencia", f.referencia)
+        .setText("Nome", std::string(f.nome))
+        .setText("Tipo", std::string(f.tipo))
+        .setText("Cor", std::string(f.cor))
+        .setInt("Cor_id", corId(f))
+        .setText("Classe", std::string(f.classe))
+        .setInt("Classe_id", classeId(f))
+        .setDouble("Estoque_Atual", fl.estoque)
+        .setDouble("Estoque_Maximo", ehBicicleta(f.categoria) ? 10 : 120)
+        .setText("Filo", std::string(f.filo))
+        .setInt("Origem_Produto", f.origem)
+        .setText("Fabricante", std::string(f.fabricante))
+        .setInt("Fabricante_id", fabricanteId(f))
+        .setText("Unidade", std::string(f.unidade))
+        .setText("EAN", ean(l.codigo))
+        .setText("Cest", ehBicicleta(f.categoria) ? "" : "0107500")
+        .setText("NCM", std::string(f.ncm))
+        .setText("Tabela", rotuloTabela(l.faixa))
+        .setInt("cfop_dentro_uf", cst60 ? 5405 : 5102)
+        .setInt("cfop_fora_uf", cst60 ? 6404 : 6102)
+        .setDouble("icms_fuf_cpf", 18)
+        .setDouble("icms_fuf_cnpj", f.origem == 1 ? 4 : 12)
+        .setDouble("icms_duf_cpf", 18)
+        .setDouble("icms_duf_cnpj", 18);
+    for (std::size_t k = 0; k < 6; ++k) {
+        p.setDouble(fmt::format("Vardin{}", k + 1), l.precos[k]);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        p.setDouble(fmt::format("VardinAnt{}", k + 1), precoPadrao(l.precos[k] * 0.95));
+        p.setDouble(fmt::format("Pomarel{}", k + 1), r2(l.precos[k] * 1.06));
+        p.setInt(fmt::format("Quant{}", k + 1), l.quant[k]);
+    }
+    p.setInt("Embalagem", f.embalagem)
+        .set("Obs", ouNulo(sorteioObs > 2,
+                           db::Value{std::string(kObs[static_cast<std::size_t>(sorteioObs % 3)])}))
+        .set("ultima_chegada",
+             fl.ultimaChegada ? db::Value{*fl.ultimaChegada} : db::Value{db::Null{}})
+        .setDouble("Dolar_Entrada", f.origem == 1 ? r4(s.real(5.0, 5.4)) : 0)
+        .setDouble("Dolar_Entrada_Calculado", f.origem == 1 ? r4(s.real(5.2, 5.5)) : 0)
+        .setText("Novidades", s.chance(15) ? "S" : "N")
+        .setDouble("Custo_Filial", fl.compra.filial)
+        .setDouble("Custo_Saida", l.venda.custo)
+        .setDouble("Despesa", l.venda.despesa)
+        .set("Cat", ouNulo(nulos, db::Value{cat}))
+        .setDouble("ipi", ipiSaida)
+        .setDouble("pis", mono ? 0 : 1.65)
+        .setDouble("cofins", mono ? 0 : 7.6)
+        .setText("cst_icms", cst60 ? "60" : "00")
+        .setText("cst_ipi", ipiSaida > 0 ? "50" : "53")
+        .setText("cst_pis", mono || cst60 ? "04" : "01")
+        .setText("cst_cofins", mono || cst60 ? "04" : "01")
+        .set("Calc_Auto",
+             ouNulo(nulos, db::Value{std::string(temMarca(f, CalcAutoNao) ? "NAO" : "SIM")}))
+        .set("Site", ouNulo(nulos, db::Value{std::string(s.chance(60) ? "S" : "N")}))
+        .setDouble("Preco_Fabrica", fl.compra.valorFabrica)
+        .setDouble("Desconto", 0)
+        .setDouble("Comissao", f.categoria == Categoria::Pneu || f.categoria == Categoria::Camara
+                                   ? 1.5
+                                   : (ehBicicleta(f.categoria) ? 2 : 3));
+    return p;
+}
+
+db::Params paramsCalculo(const FamiliaNaLoja& fl, const Linha& l, double cat,
+                         std::optional<Date> chegada) {
+    const Familia& f = *fl.familia;
+    const Compra& c = fl.compra;
+    const Venda& v = l.venda;
+    const bool nulos = temMarca(f, Nulos);
+    const bool lote = temMarca(f, CalculoEmLote);
+    const bool importado = f.origem == 1;
+    const Date dia = fl.calculadoEm.data;
+    const Date semCotacao{1900, 1, 1};
+
+    db::Params p;
+    p.setInt("Codigo", l.codigo)
+        .setInt("Codigo_Referencia", f.referencia)
+        .setText("Loja", std::string(kLojaRegistro))
+        .set("Data", db::Value{dia})
+        .set("Hora", db::Value{fl.calculadoEm.hora})
+        .setText("Usuario", fl.usuario)
+        .set("Dt_Entrada", db::Value{chegada.value_or(base::somarDias(dia, -3))})
+        .setDouble("Nota_Fiscal", c.nf)
+        .setDouble("Pedido", c.pedido)
+        .setDouble("IPI", c.ipi)
+        .setDouble("Vlr_IPI", c.vIpi)
+        .setDouble("Substituicao", c.st)
+        .setDouble("Vlr_Financeiro", c.vSt)
+        .setDouble("Pis", c.pis)
+        .setDouble("Vlr_PIS", c.vPis)
+        .setDouble("Cofins", c.cofins)
+        .setDouble("Vlr_Cofins", c.vCofins)
+        .setDouble("Frete", c.frete)
+        .setDouble("Vlr_Frete", c.vFrete)
+        .setDouble("ICM_Entrada", c.icm)
+        .setDouble("Vlr_ICME", c.vIcm)
+        .setDouble("Valor_Fabrica", c.valorFabrica)
+        .setDouble("Vlr_Filial", c.filial)
+        .setInt("CAT", static_cast<std::int64_t>(cat))
+        .setDouble("ICM_Saida", v.icm)
+        .setDouble("Vlr_ICMS", v.vIcm)
+        .setDouble("IPI_Saida", v.ipi)
+        .setDouble("Vlr_IPI_Saida", v.vIpi)
+        .setDouble("Pis_Saida", v.pis)
+        .setDouble("Vlr_Pis_Saida", v.vPis)
+        .setDouble("Cofins_Saida", v.cofins)
+        .setDouble("Vlr_Cofins_Saida", v.vCofins)
+        .setDouble("irpj", v.irpj)
+        .setDouble("Vlr_IRPJ", v.vIrpj)
+        .setDouble("csll", v.csll)
+        .setDouble("Vlr_csll", v.vCsll)
+        .setDouble("previdencia", v.prev)
+        .setDouble("Vlr_previdencia", v.vPrev)
+        .setDouble("FGTS", v.fgts)
+        .setDouble("Vlr_FGTS", v.vFgts)
+        .setDouble("Despesa", v.despesa)
+        .setDouble("Vlr_Despesa", v.vDespesa)
+        .setDouble("Custo_Saida", v.custo)
+        .setDouble("Lucro", v.lucro)
+        .setDouble("Vlr_AVista", l.precos[0])
+        .setDouble("Vlr_30dd", l.precos[1])
+        .setDouble("Vlr_3060dd", l.precos[2])
+        .setDouble("Vlr_306090dd", l.precos[3])
+        .setDouble("Vlr_BALCAO1", l.precos[4])
+        .setDouble("Vlr_BALCAO2", l.precos[5])
+        .setText("Lancado", "SIM")
+        .setText("Novo_Calculo", f.referencia % 5 == 0 ? "N" : "S")
+        .setText("Calculo_Lote", lote ? "S" : "")
+        .setText("Arquivo", lote ? "ListaCalculo/lote_acessorios.xlsx" : "")
+        .set("ST_Pago", ouNulo(nulos, db::Value{std::string(c.st > 0 ? "S" : "N")}))
+        .set("ICMS_Pago",
+             ouNulo(nulos, db::Value{std::string(temMarca(f, CstIcms60) ? "S" : "N")}));
+    const std::array<std::string_view, 4> cotacoes = {"negociado", "calculado", "pago",
+                                                      "recalculado"};
+    const std::array<double, 4> valores = {5.12, 5.30, 5.18, 5.25};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::string valor = fmt::format("dola_{}", cotacoes[k]);
+        const std::string data = fmt::format("dola_dt_{}", cotacoes[k]);
+        if (nulos) {
+            p.setNull(valor).setNull(data);
+        } else if (importado) {
+            p.setDouble(valor, valores[k]);
+            p.set(data, db::Value{base::somarDias(dia, -40 + 10 * static_cast<int>(k))});
+        } else {
+            p.setDouble(valor, 0);
+            p.set(data, db::Value{semCotacao});
+        }
+    }
+    return p;
+}
+
+struct Contagem {
+    int produtos = 0;
+    int calculos = 0;
+    int pedidos = 0;
+    int itens = 0;
+    int entradas = 0;
+};
+
+// A product to sell, drawn by the family's popularity; the reference row
+// sells more than its variants.
+struct Sortido {
+    const FamiliaNaLoja* familia;
+    const Linha* linha;
+};
+
+std::vector<Sortido> urnaDeVendas(const std::vector<FamiliaNaLoja>& fams) {
+    std::vector<Sortido> urna;
+    for (const auto& fl : fams) {
+        for (const auto& l : fl.linhas) {
+            const int peso = fl.familia->popularidade * (l.faixa == 0 ? 3 : 1);
+            for (int k = 0; k < peso; ++k) {
+                urna.push_back({&fl, &l});
+            }
+        }
+    }
+    return urna;
+}
+
+void gravarVendas(db::Connection& c, db::Transaction& tx, const std::vector<FamiliaNaLoja>& fams,
+                  const Date& hoje, Sorteio& s, Contagem& n) {
+    const auto urna = urnaDeVendas(fams);
+    std::int64_t pedido = 100000;
+    // 366 days back from today and a few weeks older, outside the footer's
+    // window.
+    for (int idade = 400; idade >= 0; --idade) {
+        if (idade > 366 && idade % 3 != 0) {
+            continue;
+        }
+        const Date dia = base::somarDias(hoje, -idade);
+        const int diaDaSemana = static_cast<int>(base::diaSerial(dia) % 7);  // 0 = Monday
+        int pedidos =
+            diaDaSemana == 6 ? s.entre(0, 1) : (diaDaSemana == 5 ? s.entre(1, 3) : s.entre(2, 5));
+        if (idade == 0 || idade == 366) {
+            pedidos = std::max(pedidos, 1);
+        }
+        for (int k = 0; k < pedidos; ++k) {
+            ++pedido;
+            const bool transferencia = s.chance(4);
+            const std::string tipo = transferencia  ? "TRANSFERENCIA"
+                                     : s.chance(10) ? "VENDA EXTERNA"
+                                                    : "VENDA";
+            c.execute(schema::carga::kInserirPedido,
+                      {{"pedido", pedido}, {"data", dia}, {"tipo_pedido", tipo}}, &tx);
+            ++n.pedidos;
+            const int itens = transferencia ? s.entre(2, 4) : s.entre(1, 3);
+            for (int j = 0; j < itens; ++j) {
+                const Sortido& x =
+                    urna[static_cast<std::size_t>(s.entre(0, static_cast<int>(urna.size()) - 1))];
+                const Familia& f = *x.familia->familia;
+                double quant = f.categoria == Categoria::GraxaOleo ? s.entre(1, 6)
+                               : ehBicicleta(f.categoria)          ? 1
+                                                                   : s.entre(1, 3);
+                std::int64_t pagamento = 9;
+                double preco = x.familia->compra.filial;
+                if (transferencia) {
+                    quant *= s.entre(2, 5);
+                } else {
+                    const int sorte = s.entre(1, 100);
+                    pagamento = sorte <= 35 ? 1 : sorte <= 65 ? 2 : sorte <= 85 ? 3 : 4;
+                    preco =
+                        x.linha
+                            ->precos[pagamento <= 2 ? 0 : static_cast<std::size_t>(pagamento - 2)];
+                }
+                c.execute(schema::carga::kInserirPedidoItem,
+                          {{"cod_pedido", pedido},
+                           {"codigo", x.linha->codigo},
+                           {"codigo_referencia", f.referencia},
+                           {"quantidade", quant},
+                           {"valor_unitario", preco},
+                           {"custo", r4(x.linha->venda.custo * s.real(0.97, 1.03))},
+                           {"tipo_pagamento", pagamento}},
+                          &tx);
+                ++n.itens;
+            }
+        }
+    }
+}
+
+void gravarHistorico(db::Connection& c, db::Transaction& tx, const FamiliaNaLoja& fl, Sorteio& s) {
+    // Older calculations of the family, then the one its Calculo rows hold.
+    DateTime quando = fl.calculadoEm;
+    std::vector<std::pair<DateTime, std::string>> linhas = {{quando, fl.usuario}};
+    for (int k = s.entre(0, 3); k > 0; --k) {
+        quando.data = base::somarDias(quando.data, -s.entre(20, 60));
+        quando.hora = {s.entre(8, 18), s.entre(0, 59), s.entre(0, 59), 0};
+        linhas.emplace_back(quando,
+                            std::string(kUsuarios[static_cast<std::size_t>(s.entre(0, 2))]));
+    }
+    for (const auto& [dh, usuario] : linhas) {
+        c.execute(schema::carga::kInserirLogCalculo,
+                  {{"codigo", fl.familia->referencia}, {"usuario", usuario}, {"data_hora", dh}},
+                  &tx);
+    }
+    for (std::size_t k = 1; k < fl.linhas.size(); ++k) {
+        c.execute(schema::carga::kInserirLogCalculo,
+                  {{"codigo", fl.linhas[k].codigo},
+                   {"usuario", fl.usuario},
+                   {"data_hora", fl.calculadoEm}},
+                  &tx);
+    }
+}
+
+void gravarTabela(db::Connection& c, db::Transaction& tx, const FamiliaNaLoja& fl) {
+    const Familia& f = *fl.familia;
+    auto inserir = [&](const Linha& l, const std::string& promo, bool comTitulo) {
+        db::Params p;
+        p.setInt("Codigo", l.codigo)
+            .setInt("CodRef", f.referencia)
+            .setText("Promocao", promo)
+            .setText("loja", std::string(kLojaRegistro))
+            .setText("classe", std::string(f.classe))
+            .setText("nome", std::string(f.nome))
+            .setText("filo", std::string(f.filo))
+            .set("titulo",
+                 comTitulo ? db::Value{std::string("CALCULO EM LOTE")} : db::Value{db::Null{}});
+        for (std::size_t k = 0; k < 4; ++k) {
+            p.setInt(fmt::format("Quant{}", k + 1), l.quant[k]);
+            p.setDouble(fmt::format("Valor{}", k + 1), l.precos[k]);
+        }
+        c.execute(schema::carga::kInserirTabela, p, &tx);
+    };
+    const bool lote = temMarca(f, CalculoEmLote);
+    for (const Linha& l : fl.linhas) {
+        if (l.faixa == 0) {
+            if (temMarca(f, Indicar)) {
+                inserir(l, "INDICAR", true);
+            }
+        } else if ((f.emTabela & (1u << (l.faixa - 5))) != 0) {
+            inserir(l, promocao(l.faixa), lote);
+        } else if (l.faixa == 8 && temMarca(f, NuloNaTabela80)) {
+            inserir(l, "NULO", false);
+        }
+    }
+}
+
+void gravarPrecoAnterior(db::Connection& c, db::Transaction& tx, const FamiliaNaLoja& fl) {
+    for (const Linha& l : fl.linhas) {
+        db::Params p;
+        p.setInt("codigo_promocional", l.codigo)
+            .setInt("produto", fl.familia->referencia)
+            .set("Data", db::Value{fl.calculadoEm.data})
+            .setText("tabela", rotuloTabela(l.faixa))
+            .setInt("promocao_n", 0)
+            .setDouble("custo_saida", r4(l.venda.custo * 0.96))
+            .setDouble("custo_filial", r4(fl.compra.filial * 0.96))
+            .setDouble("preco_fabrica", r4(fl.compra.valorFabrica * 0.96))
+            .setDouble("estoque", fl.estoque);
+        for (std::size_t k = 0; k < 6; ++k) {
+            p.setDouble(fmt::format("preco{}", k + 1), precoPadrao(l.precos[k] * 0.95));
+        }
+        c.execute(schema::carga::kInserirPrecoAnterior, p, &tx);
+    }
+}
+
+void gravarFlags(db::Connection& c, db::Transaction& tx, const Familia& f) {
+    if (temMarca(f, SemFlags)) {
+        return;
+    }
+    // Flags belong to the family: the same in every store.
+    Sorteio s(kSemente ^ static_cast<std::uint64_t>(f.referencia));
+    db::Params p;
+    p.setInt("produto", f.referencia);
+    if (temMarca(f, Nulos)) {
+        for (int k = 1; k <= 6; ++k) {
+            p.setNull(fmt::format("flag{}", k));
+        }
+        p.setNull("flag_abc");
+    } else {
+        static constexpr std::array<int, 8> kPromocoes = {0, 0, 0, 12, 15, 20, 30, 0};
+        p.setInt("flag1", s.chance(30) ? 1 : 0)
+            .setInt("flag2", kPromocoes[static_cast<std::size_t>(s.entre(0, 7))])
+            .setInt("flag3", s.chance(20) ? 1 : 0)
+            .setInt("flag4", s.chance(20) ? 1 : 0)
+            .setInt("flag5", 0)
+            .setInt("flag6", s.chance(10) ? 1 : 0)
+            .setText("flag_abc", f.popularidade >= 10 ? "A" : (f.popularidade >= 5 ? "B" : "C"));
+    }
+    c.execute(schema::carga::kInserirNPromocao, p, &tx);
+
+    if (s.chance(50)) {
+        static constexpr std::array<std::string_view, 3> kObservacoes = {
+            "Comprar só com pedido mínimo de 10 peças", "Fornecedor com prazo de 30 dias",
+            "Avaliar troca de fornecedor"};
+        c.execute(
+            schema::carga::kInserirNCompras,
+            {{"produto", f.referencia},
+             {"flag1", std::string(s.chance(50) ? "S" : "N")},
+             {"flag2", std::string(s.chance(50) ? "S" : "N")},
+             {"flag3", std::string("N")},
+             {"observacao", std::string(kObservacoes[static_cast<std::size_t>(s.entre(0, 2))])}},
+            &tx);
+    }
+}
+
+Contagem gravarLoja(db::Connection& c, const Loja& loja, std::size_t indice, const Date& hoje) {
+    Sorteio s(kSemente + indice * 7919);
+    std::vector<Entrada> entradas;
+    const auto fams = montarFamilias(loja, hoje, s, entradas);
+    Contagem n;
+
+    auto tx = c.begin();
+    for (const auto& fl : fams) {
+        const Familia& f = *fl.familia;
+        double cat = loja.chave == "SOVEL" ? 50 : 100;
+        for (const Linha& l : fl.linhas) {
+            c.execute(schema::carga::kInserirProduto, paramsProduto(loja, fl, l, s), &tx);
+            ++n.produtos;
+            if (!temMarca(f, SemCalculo)) {
+                c.execute(schema::carga::kInserirCalculo,
+                          paramsCalculo(fl, l, cat, fl.ultimaChegada), &tx);
+                ++n.calculos;
+            }
+        }
+        if (!temMarca(f, SemCalculo)) {
+            gravarHistorico(c, tx, fl, s);
+        }
+        gravarTabela(c, tx, fl);
+        if (temMarca(f, CalculoEmLote) || f.referencia % 3 == 0) {
+            gravarPrecoAnterior(c, tx, fl);
+        }
+        gravarFlags(c, tx, f);
+        if (!temMarca(f, SemMinimo)) {
+            c.execute(schema::carga::kInserirPrecoMinimo,
+                      {{"produto", f.referencia},
+                       {"valor", r2(fl.linhas[0].precos[0] * 0.85)},
+                       {"valor2", s.chance(50) ? 0.0 : r2(fl.linhas[0].precos[1] * 0.85)}},
+                      &tx);
+        }
+    }
+
+    std::stable_sort(entradas.begin(), entradas.end(),
+                     [](const Entrada& a, const Entrada& b) { return a.data < b.data; });
+    std::int64_t id = 0;
+    for (const Entrada& e : entradas) {
+        c.execute(schema::carga::kInserirEntrada,
+                  {{"id", ++id},
+                   {"codpro", e.codpro},
+                   {"data", e.data},
+                   {"quant", e.quant},
+                   {"obs", e.obs},
+                   {"fornecedor", e.fornecedor ? db::Value{*e.fornecedor} : db::Value{db::Null{}}},
+                   {"cod_fornecedor",
+                    e.codFornecedor ? db::Value{*e.codFornecedor} : db::Value{db::Null{}}}},
+                  &tx);
+        ++n.entradas;
+        if (e.chegada) {
+            c.execute(schema::carga::kInserirEntradaResumo,
+                      {{"id", e.codpro},
+                       {"data", e.data},
+                       {"quantidade", e.quant},
+                       {"estoque_anterior", std::int64_t{e.estoqueAnterior}}},
+                      &tx);
+        }
+    }
+
+    gravarVendas(c, tx, fams, hoje, s, n);
+    tx.commit();
+    return n;
+}
+
+struct ContagemSuporte {
+    int valores = 0;
+    int propriedades = 0;
+};
+
+ContagemSuporte gravarSuporte(db::Connection& c) {
+    ContagemSuporte n;
+    auto tx = c.begin();
+    const auto& valores = valoresPadrao();
+    for (const double v : valores) {
+        c.execute(schema::carga::kInserirValorPadrao, {{"VALOR", v}}, &tx);
+        ++n.valores;
+    }
+    // Maintained by hand in the ERP: a value sometimes goes in twice.
+    c.execute(schema::carga::kInserirValorPadrao, {{"VALOR", 12.90}}, &tx);
+    ++n.valores;
+
+    // DEMO holds every permission. CAIXA holds none: "CAIXA2" in a list is
+    // another user, not CAIXA.
+    struct Propriedade {
+        std::int64_t id;
+        std::string_view nome;
+        std::string_view valor;
+    };
+    static constexpr std::array<Propriedade, 6> kPropriedades = {{
+        {1, "PERMISSAO_CALCULO", "DEMO;GERENTE;CAIXA2"},
+        {2, "PERMISSAO_CALCULO_50000", "DEMO, GERENTE"},
+        {3, "PERMISSAO_CALCULO_NEGATIVO", "GERENTE, DEMO"},
+        {4, "PERMISSAO_CALCULO_PROMOCOES", "Promocoes: [12;15;30], DEMO, GERENTE"},
+        {5, "VERSAO_TABELAS", "2024.11"},
+        {6, "EMAIL_TI", "ti@lojas.local"},
+    }};
+    for (const auto& prop : kPropriedades) {
+        c.execute(
+            schema::carga::kInserirPropriedade,
+            {{"ID", prop.id}, {"NOME", std::string(prop.nome)}, {"VALOR", std::string(prop.valor)}},
+            &tx);
+        ++n.propriedades;
+    }
+    tx.commit();
+    return n;
+}
+
+// A fresh, empty database at `caminho`; whatever was there is dropped.
+void recriarBanco(const std::filesystem::path& caminho, const db::Credentials& cred) {
+    if (std::filesystem::exists(caminho)) {
+        try {
+            db::FirebirdConnection::dropDatabase(caminho.string(), cred);
+        } catch (const db::Error&) {
+            // Not a database we can drop (damaged, or made by another
+            // owner): the file goes as a plain file.
+            std::error_code ec;
+            if (!std::filesystem::remove(caminho, ec) || ec) {
+                throw std::runtime_error(fmt::format("Não foi possível substituir {}: {}",
+                                                     caminho.string(),
+                                                     ec ? ec.message() : "arquivo em uso"));
+            }
+        }
+    }
+    db::FirebirdConnection::createDatabase(caminho.string(), cred);
+}
+
+double segundosDesde(std::chrono::steady_clock::time_point inicio) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+}
+
+}  // namespace
+
+void construirDemo(const OpcoesDemo& opcoes, std::ostream& progresso) {
+    const auto inicio = std::chrono::steady_clock::now();
+    std::filesystem::create_directories(opcoes.pastaBancos);
+    std::filesystem::create_directories(opcoes.pastaConfig);
+    const std::filesystem::path pasta = std::filesystem::absolute(opcoes.pastaBancos);
+    const Date hoje = base::hoje();
+
+    db::FirebirdConnection conexao;
+    conexao.setCredentials(opcoes.credenciais);
+    auto abrir = [&](const std::filesystem::path& caminho) {
+        recriarBanco(caminho, opcoes.credenciais);
+        conexao.setConnectionString(caminho.string());
+        conexao.connect();
+    };
+    auto fechar = [&] {
+        conexao.disconnect();
+        conexao.closeAll();
+    };
+
+    base::IniFile ini;
+    std::size_t indice = 0;
+    for (const Loja& loja : lojas()) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::filesystem::path caminho = pasta / (std::string(loja.arquivo) + ".fdb");
+        abrir(caminho);
+        schema::criarEsquemaLoja(conexao);
+        const Contagem n = gravarLoja(conexao, loja, indice++, hoje);
+        fechar();
+        ini.escrever("DB", loja.chaveDiretorio, caminho.string());
+        fmt::print(progresso,
+                   "  {:<14} {:>3} produtos, {:>3} cálculos, {:>4} pedidos, {:>4} itens de venda, "
+                   "{:>3} entradas ({:.2f} s)\n",
+                   caminho.filename().string(), n.produtos, n.calculos, n.pedidos, n.itens,
+                   n.entradas, segundosDesde(t0));
+    }
+
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::filesystem::path suporte = pasta / "suporte.fdb";
+    abrir(suporte);
+    schema::criarEsquemaSuporte(conexao);
+    const ContagemSuporte ns = gravarSuporte(conexao);
+    fechar();
+    ini.escrever("DB", "SUPORTE", suporte.string());
+    fmt::print(progresso, "  {:<14} {} valores padrão, {} propriedades ({:.2f} s)\n",
+               suporte.filename().string(), ns.valores, ns.propriedades, segundosDesde(t0));
+
+    // The keys in the order the worksheet reads them.
+    base::IniFile ordenado;
+    for (const std::string_view chave : chavesDoDiretorio()) {
+        ordenado.escrever("DB", chave, ini.ler("DB", chave));
+    }
+    const std::filesystem::path arquivoIni =
+        std::filesystem::absolute(opcoes.pastaConfig) / "dbconfig.ini";
+    ordenado.salvar(arquivoIni);
+    fmt::print(progresso, "  {}\n", arquivoIni.string());
+    // The worksheet tells it is on the VARDIN database by comparing the
+    // lower-cased connection string with this entry.
+    const std::string vardin = ordenado.ler("DB", "VARDIN");
+    if (std::any_of(vardin.begin(), vardin.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
+        fmt::print(progresso,
+                   "  aviso: o caminho da VARDIN tem letras maiúsculas; a planilha não vai "
+                   "reconhecer que está no banco da VARDIN.\n");
+    }
+    fmt::print(progresso, "Pronto em {:.2f} s.\n", segundosDesde(inicio));
+}
+
+}  // namespace zmv::demo
