@@ -17,8 +17,8 @@ enum class ErrorKind {
 
 class Error : public std::runtime_error {
   public:
-    Error(ErrorKind kind, std::string message, std::vector<long> codes = {})
-        : std::runtime_error(std::move(message)), kind_(kind), codes_(std::move(codes)) {}
+    Error(ErrorKind kind, const std::string& message, std::vector<long> codes = {})
+        : std::runtime_error(message), kind_(kind), codes_(std::move(codes)) {}
 
     ErrorKind kind() const { return kind_; }
     // The Firebird status codes of the failure, outermost first; empty for

@@ -169,6 +169,13 @@ void Formulario::selecionarItem(std::string_view nome, int indice, bool disparar
     }
 }
 
+void Formulario::clicar(std::string_view nome) {
+    static_cast<void>(c(nome));
+    if (auto it = eventos_.find(nome); it != eventos_.end()) {
+        executar(it->second.clique);
+    }
+}
+
 bool Formulario::visivelDeFato(const Controle& c) const {
     const Controle* atual = &c;
     while (atual != nullptr) {
@@ -351,13 +358,14 @@ bool Formulario::usuarioTecla(Tecla tecla) {
         return false;
     }
     protegido([&] {
+        Controle* alvo = foco_;
         if (previa_) {
             previa_(tecla);
         }
-        if (tecla.consumida || foco_ == nullptr) {
+        // A preview that took the key, or moved the focus, ends it here.
+        if (tecla.consumida || foco_ != alvo) {
             return;
         }
-        Controle* alvo = foco_;
         if (auto it = eventos_.find(alvo->nome); it != eventos_.end() && it->second.tecla) {
             it->second.tecla(tecla);
         }

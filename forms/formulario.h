@@ -90,6 +90,8 @@ class Formulario {
     // Selects a list item (-1: none); `disparar` runs the change handler.
     void selecionarItem(std::string_view nome, int indice, bool disparar = true);
     bool visivelDeFato(const Controle& c) const;
+    // Runs a control's click handler as the program does (Click()).
+    void clicar(std::string_view nome);
 
     // ---- numeric fields
     double ler(std::string_view nome) const;

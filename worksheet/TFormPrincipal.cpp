@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/numbers.h"
+#include "stores/lojas.h"
 #include "worksheet/descritores.h"
 
 namespace zmv::worksheet {
@@ -53,7 +54,10 @@ forms::Controle controleDe(const Descritor& d, std::string nome, std::string_vie
 
 }  // namespace
 
-TFormPrincipal::TFormPrincipal() : Formulario("TFormPrincipal") {
+TFormPrincipal::TFormPrincipal(Ambiente& ambiente)
+    : Formulario("TFormPrincipal"),
+      ambiente_(ambiente),
+      selecao_(ambiente.AIBZMV, ambiente.diretorio) {
     const auto acao = [this](Acao a) -> std::function<void()> {
         if (a == nullptr) {
             return {};
@@ -110,6 +114,10 @@ TFormPrincipal::TFormPrincipal() : Formulario("TFormPrincipal") {
         }
         ++bloco;
     }
+
+    const auto chaves = stores::chavesDaLista();
+    definirItens("eLojas", std::vector<std::string>(chaves.begin(), chaves.end()));
+    definirPreviaDeTecla([this](forms::Tecla& t) { TeclaDoFormulario(t); });
 }
 
 void TFormPrincipal::AtualizarBotoes() {

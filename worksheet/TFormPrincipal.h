@@ -5,15 +5,55 @@
 // declared by the descriptor table (descritores.cpp); this class holds the
 // handlers and the few values several handlers share.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forms/formulario.h"
+#include "stores/selecao_loja.h"
+#include "worksheet/ambiente.h"
 
 namespace zmv::worksheet {
 
 class TFormPrincipal : public forms::Formulario {
   public:
-    TFormPrincipal();
+    explicit TFormPrincipal(Ambiente& ambiente);
+
+    // ---- life cycle (worksheet_inicio.cpp)
+    // Creation: empties the product header and locks the promotion area.
+    void Criar();
+    // What opening does after the window exists: caption, user, the working
+    // connection on the launcher's database (BancoRetorno), the worksheet's
+    // start state, VARDIN selected without switching, focus on eCodigo, shown.
+    void Abrir(const std::string& titulo, const std::string& banco, const std::string& usuario,
+               const std::string& senha);
+    // Activation: re-reads the store directory and shows the save buttons
+    // by the calculate permission; ticks "Preço Mínimo".
+    void Ativar();
+    // Closing: the working connection is dropped.
+    void Fechar();
+    bool exibido() const { return exibido_; }
+
+    // Keys the form sees before the focused control: Esc, F5, F6.
+    void TeclaDoFormulario(forms::Tecla& tecla);
+    // The store list's selection handler.
+    void SelecionarLoja();
+
+    void TravarPromocoes();
+    void LimparRodape();
+    // The status banner: shows the text and lets pending events run; user
+    // input stays ignored while an operation (forms::Formulario::Ocupado)
+    // runs.
+    void MostrarStatus(std::string_view texto);
+
+    const std::string& LojaAtual() const { return selecao_.LojaAtual(); }
+    // RUNDEPAL, RDK-1 or RD-PENTOR chosen.
+    bool LojaGrupoRD() const { return selecao_.LojaGrupoRD(); }
+    Ambiente& ambiente() { return ambiente_; }
+
+    // The launcher's user name: permissions and the calculation record.
+    std::string UsuarioAtual;
+    // The connection string a temporary switch returns to.
+    std::string BancoRetorno;
 
     // "Gravar (F5)", "Repetir (F6)" and "Automático" are enabled when the
     // user may calculate and "Exibir calculado" is ticked; without the
@@ -45,7 +85,6 @@ class TFormPrincipal : public forms::Formulario {
     double ProdPrecoMinimo2 = 0;  // prices 2 to 4
 
     // ---- store and calculation
-    bool LojaGrupoRD = false;  // RUNDEPAL, RDK-1, RD-PENTOR
     double TaxaFGTS = 0;
     double TaxaIRPJ = 0;
     double TaxaCSLL = 0;
@@ -88,6 +127,11 @@ class TFormPrincipal : public forms::Formulario {
     // Promotion numbers whose prices only the promotions permission may
     // change; empty: nothing restricted.
     std::vector<std::string> ListaPromocoesRestritas;
+
+  private:
+    Ambiente& ambiente_;
+    stores::SelecaoLoja selecao_;
+    bool exibido_ = false;
 };
 
 }  // namespace zmv::worksheet

@@ -7,11 +7,6 @@ namespace {
 
 using forms::Cor;
 
-constexpr std::string_view kLojas[] = {
-    "VARDIN",    "KELMARO",   "DORNAÇA", "TIMBALO", "MIROLAG", "SOVEL",   "RUNDEPAL",
-    "RD-MIROLA", "RD-PENTOR", "RDK-1",   "RDT-1",   "GAVENTO", "TALUSSO",
-};
-
 constexpr std::string_view kSimNao[] = {"SIM", "NAO"};
 
 // Tab positions follow the clerk's path: store, code, dates, the purchase
@@ -27,7 +22,8 @@ constexpr Descritor kDescritores[] = {
     progresso("eProgressBar").oculto(),
 
     // ---- header
-    lista("eLojas", kLojas).tab(10),
+    // Items: the store keys in list order, filled from the store table.
+    lista("eLojas", {}).tab(10).aoMudar(&TFormPrincipal::SelecionarLoja),
     numero("eCodigo", Inteiro).comLegenda("Código").daDireitaParaEsquerda().tab(20),
     rotulo("lblCodigo"),
     rotulo("lblProduto"),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "worksheet/descritores.h"
+#include "worksheet/tests/ambiente_de_teste.h"
 
 namespace zmv::worksheet {
 namespace {
@@ -39,7 +40,8 @@ class PlanilhaTest : public ::testing::Test {
         return paradas;
     }
 
-    TFormPrincipal f;
+    testing::AmbienteDeTeste amb;
+    TFormPrincipal f{amb.ambiente};
 };
 
 TEST_F(PlanilhaTest, TabFromTheCodeWalksTheClerksPath) {
@@ -131,7 +133,7 @@ TEST_F(PlanilhaTest, TheNumericKeysTurnATypedPointIntoAComma) {
         {"eDolarPago", [](TFormPrincipal& p) { p.mostrar("eDolar", true); }, "5.1", "5,1"},
     };
     for (const CasoDigitacao& caso : casos) {
-        TFormPrincipal p;
+        TFormPrincipal p{amb.ambiente};
         caso.preparar(p);
         ASSERT_TRUE(p.usuarioFoca(caso.campo)) << caso.campo;
         ASSERT_TRUE(p.usuarioDigita(caso.digitado)) << caso.campo;
@@ -149,7 +151,7 @@ TEST_F(PlanilhaTest, FieldsOutsideTheNumericKeysKeepThePoint) {
         {"ePromoComissao", nada, "1.2", "1.2"},
     };
     for (const CasoDigitacao& caso : casos) {
-        TFormPrincipal p;
+        TFormPrincipal p{amb.ambiente};
         caso.preparar(p);
         ASSERT_TRUE(p.usuarioFoca(caso.campo)) << caso.campo;
         ASSERT_TRUE(p.usuarioDigita(caso.digitado)) << caso.campo;
@@ -205,7 +207,7 @@ TEST_F(PlanilhaTest, EveryKeyInANumericFieldRefreshesTheSaveButtons) {
         {true, true, C::Backspace, true},
     };
     for (const CasoBotoes& caso : casos) {
-        TFormPrincipal p;
+        TFormPrincipal p{amb.ambiente};
         p.PermissaoCalculo = caso.permissao;
         p.marcar("chCalculado", caso.calculado, false);
         // Start from the opposite state, so the key has something to change.

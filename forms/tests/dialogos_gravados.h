@@ -1,0 +1,86 @@
+#pragma once
+// Dialogs for tests: every dialog is recorded; questions are answered from
+// a queue (the default button when it is empty), file dialogs likewise.
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/dialogs.h"
+
+namespace zmv::forms::testing {
+
+class DialogosGravados final : public Dialogos {
+  public:
+    struct Registro {
+        std::string tipo;  // "info", "error", "plain", "question", "open", "save", "beep", "status"
+        std::string titulo;
+        std::string texto;
+    };
+
+    std::vector<Registro> registros;
+    std::deque<bool> respostas;
+    std::deque<std::optional<std::string>> arquivos;
+
+    void informacao(std::string_view titulo, std::string_view texto) override {
+        registrar("info", titulo, texto);
+    }
+    void erro(std::string_view titulo, std::string_view texto) override {
+        registrar("error", titulo, texto);
+    }
+    void mensagem(std::string_view titulo, std::string_view texto) override {
+        registrar("plain", titulo, texto);
+    }
+    bool perguntar(std::string_view titulo, std::string_view texto, bool simPadrao) override {
+        registrar("question", titulo, texto);
+        if (respostas.empty()) {
+            return simPadrao;
+        }
+        const bool r = respostas.front();
+        respostas.pop_front();
+        return r;
+    }
+    std::optional<std::string> abrirArquivo(std::string_view titulo, std::string_view,
+                                            std::string_view) override {
+        registrar("open", titulo, "");
+        return proximoArquivo();
+    }
+    std::optional<std::string> salvarArquivo(std::string_view titulo, std::string_view,
+                                             std::string_view) override {
+        registrar("save", titulo, "");
+        return proximoArquivo();
+    }
+    void bipe(Som som) override {
+        registrar("beep", "",
+                  som == Som::Erro        ? "error"
+                  : som == Som::Asterisco ? "asterisk"
+                                          : "default");
+    }
+    void status(std::string_view texto) override { registrar("status", "", texto); }
+
+    // The records of one kind, in order.
+    std::vector<Registro> doTipo(const std::string& tipo) const {
+        std::vector<Registro> r;
+        for (const auto& x : registros) {
+            if (x.tipo == tipo) {
+                r.push_back(x);
+            }
+        }
+        return r;
+    }
+
+  private:
+    void registrar(std::string tipo, std::string_view titulo, std::string_view texto) {
+        registros.push_back({std::move(tipo), std::string(titulo), std::string(texto)});
+    }
+    std::optional<std::string> proximoArquivo() {
+        if (arquivos.empty()) {
+            return std::nullopt;
+        }
+        auto a = arquivos.front();
+        arquivos.pop_front();
+        return a;
+    }
+};
+
+}  // namespace zmv::forms::testing

@@ -1,0 +1,169 @@
+// The worksheet's life cycle: creation, opening, activation and closing, the
+// keys the form sees first and the choice of a store.
+#include <array>
+#include <string_view>
+
+#include "worksheet/TFormPrincipal.h"
+
+namespace zmv::worksheet {
+namespace {
+
+// The promotion area, table by table (50 000 … 90 000): the box, the label
+// with the variant's code, and the value and quantity fields.
+struct AreaTabela {
+    std::string_view caixa;
+    std::string_view rotuloCodigo;
+    std::array<std::string_view, 6> campos;  // empty names pad the list
+};
+
+constexpr std::array<AreaTabela, 5> kTabelas = {{
+    {"cb50000", "Label84", {"eVlr50", "eQde501", "eQde502", "eQde503", "", ""}},
+    {"cb60000", "Label90", {"eVlr60", "eVlr602", "eQde60", "", "", ""}},
+    {"cb70000", "Label106", {"eVlr70", "eQde701", "eQde702", "eQde703", "eQde704", ""}},
+    {"cb80000", "Label118", {"eVlr80", "eQde80", "", "", "", ""}},
+    {"cb90000", "Label121", {"eVlr90", "", "", "", "", ""}},
+}};
+
+// Footer cells that show "0" when empty: the sales grid with its totals,
+// values, profits, margins and the transfer row.
+constexpr std::string_view kGradeRodape[] = {
+    "Label32", "Label33", "Label34", "Label35", "Label36", "Label37", "Label53", "Label45",
+    "Label49", "Label55", "Label73", "Label74", "Label75", "Label77", "Label78", "Label80",
+    "Label83", "Label46", "Label50", "Label54", "Label28", "Label38", "Label39", "Label40",
+    "Label41", "Label42", "Label43", "Label47", "Label51", "Label52", "Label4",  "Label5",
+    "Label10", "Label16", "Label18", "Label20", "Label24",
+};
+
+// Footer cells that are emptied: the arrival area.
+constexpr std::string_view kChegadasRodape[] = {
+    "Label12", "Label13", "Label17", "Label15", "LblUltimaChegada",
+    "Label44", "Label48", "Label56", "Label58",
+};
+
+constexpr std::string_view kBotoesDeGravar[] = {"btGravar", "btRepetir", "Button5"};
+
+}  // namespace
+
+void TFormPrincipal::Criar() {
+    definirTexto("lblProduto", "");
+    definirTexto("lblItens", "");
+    definirTexto("lblCodigo", "");
+    // eCodigo reads right to left (declared so in the table).
+    TravarPromocoes();
+}
+
+void TFormPrincipal::Abrir(const std::string& titulo, const std::string& banco,
+                           const std::string& usuario, const std::string& senha) {
+    definirTitulo(titulo);
+    definirTexto("FCaption", titulo);
+    UsuarioAtual = usuario;
+
+    db::Connection& conexao = ambiente_.AIBZMV;
+    conexao.disconnect();
+    conexao.setConnectionString(banco);
+    conexao.setCredentials({usuario, senha});
+    conexao.connect();
+    BancoRetorno = banco;
+
+    // Where Grupo and panCompras sit is the view's layout.
+    LimparRodape();
+    LoteEmExecucao = false;
+    MarcaLote = false;
+    definirTexto("Label57", "");
+    definirTexto("Label8", "");
+    definirTexto("LabelLucroVardin", "");
+
+    // VARDIN shows in the list, but the connection stays on the launcher's
+    // database until a store is chosen.
+    selecionarItem("eLojas", 0, false);
+    focar("eLojas");
+    selecao_.definirLojaAtual(c("eLojas").texto);
+    focar("eCodigo");
+    exibido_ = true;
+}
+
+void TFormPrincipal::Ativar() {
+    ambiente_.diretorio.LerDiretorioLojas(ambiente_.pastaConfig);
+    for (std::string_view botao : kBotoesDeGravar) {
+        mostrar(botao, PermissaoCalculo);
+    }
+    marcar("ePrecoMinimo", true);
+}
+
+void TFormPrincipal::Fechar() {
+    ambiente_.AIBZMV.disconnect();
+}
+
+// The keys go on to the focused control afterwards, as with any key.
+void TFormPrincipal::TeclaDoFormulario(forms::Tecla& tecla) {
+    using C = forms::Tecla::Codigo;
+    switch (tecla.codigo) {
+        case C::Esc:
+            focar("eCodigo");
+            break;
+        case C::F5:
+            MarcaLote = false;
+            if (PermissaoCalculo && CalculoEditado && c("btGravar").visivel) {
+                // The save of the calculation runs here once it exists.
+            }
+            break;
+        case C::F6:
+            if (PermissaoCalculo) {
+                clicar("btRepetir");  // the button carries no action
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TFormPrincipal::SelecionarLoja() {
+    const forms::Controle& lista = c("eLojas");
+    const std::string_view destino = selecao_.selecionar(lista.texto, lista.selecionado >= 0);
+    focar(destino);
+}
+
+void TFormPrincipal::TravarPromocoes() {
+    for (const AreaTabela& t : kTabelas) {
+        // Unticked with its click action: with EscritaTabelasArmada off the
+        // action writes nothing.
+        marcar(t.caixa, false, false);
+        clicar(t.caixa);
+        habilitar(t.caixa, false);
+        habilitar(t.rotuloCodigo, false);
+    }
+    for (const AreaTabela& t : kTabelas) {
+        for (std::string_view campo : t.campos) {
+            if (!campo.empty()) {
+                habilitar(campo, false);
+            }
+        }
+    }
+}
+
+void TFormPrincipal::LimparRodape() {
+    for (std::string_view rotulo : kChegadasRodape) {
+        definirTexto(rotulo, "");
+    }
+    for (std::string_view celula : kGradeRodape) {
+        definirTexto(celula, "0");
+    }
+    for (const AreaTabela& t : kTabelas) {
+        definirTexto(t.rotuloCodigo, "");
+        for (std::string_view campo : t.campos) {
+            if (!campo.empty()) {
+                escrever(campo, 0);
+            }
+        }
+        // Unticked without its click action: clearing writes nothing.
+        marcar(t.caixa, false, false);
+    }
+}
+
+void TFormPrincipal::MostrarStatus(std::string_view texto) {
+    mostrar("Panel1", true);
+    definirTexto("Panel1", std::string(texto));
+    ambiente_.dialogos.status(texto);
+}
+
+}  // namespace zmv::worksheet

@@ -1,0 +1,151 @@
+// Opening, activation, the form-wide keys and the choice of a store, on real
+// embedded databases.
+#include <gtest/gtest.h>
+
+#include "base/ini.h"
+#include "db/error.h"
+#include "worksheet/TFormPrincipal.h"
+#include "worksheet/tests/ambiente_de_teste.h"
+
+namespace zmv::worksheet {
+namespace {
+
+using forms::Tecla;
+using C = Tecla::Codigo;
+
+class InicioTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // dbconfig.ini beside the "executable": SOVEL and DORNACA on databases
+        // of their own, every other key on a file that does not exist.
+        base::IniFile ini;
+        ini.escrever("DB", "SOVEL", sovel.connectionString());
+        ini.escrever("DB", "DORNACA", dornaca.connectionString());
+        ini.escrever("DB", "KELMARO", (amb.pasta.path() / "nao_existe.fdb").string());
+        ini.salvar(amb.pasta.path() / "dbconfig.ini");
+        f.definirTratadorDeErro([this](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& ex) {
+                erros.push_back(ex.what());
+            }
+        });
+        f.Criar();
+        f.Abrir("Cálculo de Preços", launcher.connectionString(), "DEMO",
+                launcher.credentials().password);
+        f.Ativar();
+    }
+
+    db::testing::TestDatabase launcher{"launcher"};
+    db::testing::TestDatabase sovel{"sovel"};
+    db::testing::TestDatabase dornaca{"dornaca"};
+    testing::AmbienteDeTeste amb;
+    TFormPrincipal f{amb.ambiente};
+    std::vector<std::string> erros;
+};
+
+TEST_F(InicioTest, OpeningStaysOnTheLaunchersDatabaseWithVardinShown) {
+    EXPECT_TRUE(f.exibido());
+    EXPECT_EQ(f.titulo(), "Cálculo de Preços");
+    EXPECT_EQ(f.c("FCaption").texto, "Cálculo de Preços");
+    EXPECT_EQ(f.UsuarioAtual, "DEMO");
+    EXPECT_TRUE(amb.conexao.connected());
+    EXPECT_EQ(amb.conexao.connectionString(), launcher.connectionString());
+    EXPECT_EQ(f.BancoRetorno, launcher.connectionString());
+    EXPECT_EQ(f.c("eLojas").texto, "VARDIN");
+    EXPECT_EQ(f.LojaAtual(), "VARDIN");
+    EXPECT_EQ(f.nomeDoFoco(), "eCodigo");
+    // Start state: footer cleared, promotion area locked, flags of a run off.
+    EXPECT_EQ(f.c("Label32").texto, "0");
+    EXPECT_EQ(f.c("Label12").texto, "");
+    EXPECT_FALSE(f.c("cb50000").habilitado);
+    EXPECT_FALSE(f.c("eQde701").habilitado);
+    EXPECT_FALSE(f.LoteEmExecucao);
+    // Choosing VARDIN explicitly changes nothing: it is the current store.
+    EXPECT_TRUE(f.usuarioEscolhe("eLojas", "VARDIN"));
+    EXPECT_EQ(amb.conexao.connectionString(), launcher.connectionString());
+    EXPECT_TRUE(erros.empty());
+}
+
+TEST_F(InicioTest, ActivationReadsTheDirectoryAndHidesSaveButtonsWithoutPermission) {
+    EXPECT_EQ(amb.diretorio.conexao("SOVEL"), sovel.connectionString());
+    EXPECT_FALSE(f.c("btGravar").visivel);
+    EXPECT_FALSE(f.c("btRepetir").visivel);
+    EXPECT_FALSE(f.c("Button5").visivel);
+    EXPECT_TRUE(f.c("ePrecoMinimo").marcado);
+
+    f.PermissaoCalculo = true;
+    f.Ativar();
+    EXPECT_TRUE(f.c("btGravar").visivel);
+    EXPECT_TRUE(f.c("Button5").visivel);
+}
+
+TEST_F(InicioTest, ChoosingAStoreReconnectsToItsEntryAndFocusesTheCode) {
+    f.usuarioFoca("eNF");
+    ASSERT_TRUE(f.usuarioEscolhe("eLojas", "DORNAÇA"));
+    EXPECT_TRUE(erros.empty());
+    EXPECT_EQ(amb.conexao.connectionString(), dornaca.connectionString());
+    EXPECT_EQ(f.LojaAtual(), "DORNAÇA");
+    EXPECT_FALSE(f.LojaGrupoRD());
+    EXPECT_EQ(f.nomeDoFoco(), "eCodigo");
+    // BancoRetorno is the launcher's until an operation records another.
+    EXPECT_EQ(f.BancoRetorno, launcher.connectionString());
+
+    ASSERT_TRUE(f.usuarioEscolhe("eLojas", "SOVEL"));
+    EXPECT_EQ(amb.conexao.connectionString(), sovel.connectionString());
+    EXPECT_EQ(f.LojaAtual(), "SOVEL");
+}
+
+TEST_F(InicioTest, AStoreThatCannotBeReachedGoesToTheErrorHandlerAndKeepsTheStore) {
+    ASSERT_TRUE(f.usuarioEscolhe("eLojas", "SOVEL"));
+    ASSERT_TRUE(f.usuarioEscolhe("eLojas", "KELMARO"));
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_NE(erros[0].find("nao_existe.fdb"), std::string::npos) << erros[0];
+    EXPECT_EQ(f.LojaAtual(), "SOVEL");
+    EXPECT_FALSE(amb.conexao.connected());
+    // Choosing the failed store again retries the switch.
+    ASSERT_TRUE(f.usuarioEscolhe("eLojas", "KELMARO"));
+    EXPECT_EQ(erros.size(), 2u);
+    ASSERT_TRUE(f.usuarioEscolhe("eLojas", "DORNAÇA"));
+    EXPECT_TRUE(amb.conexao.connected());
+    EXPECT_EQ(amb.conexao.connectionString(), dornaca.connectionString());
+    EXPECT_EQ(f.LojaAtual(), "DORNAÇA");
+}
+
+TEST_F(InicioTest, FormWideKeys) {
+    f.usuarioFoca("eNF");
+    f.usuarioTecla(Tecla::de(C::Esc));
+    EXPECT_EQ(f.nomeDoFoco(), "eCodigo");
+
+    int repetir = 0;
+    f.eventos("btRepetir").clique = [&] { ++repetir; };
+    f.MarcaLote = true;
+    f.usuarioTecla(Tecla::de(C::F5));
+    EXPECT_FALSE(f.MarcaLote);
+    f.usuarioTecla(Tecla::de(C::F6));
+    EXPECT_EQ(repetir, 0);  // not without the calculate permission
+    f.PermissaoCalculo = true;
+    f.usuarioTecla(Tecla::de(C::F6));
+    EXPECT_EQ(repetir, 1);
+}
+
+TEST_F(InicioTest, ClosingDropsTheConnection) {
+    f.Fechar();
+    EXPECT_FALSE(amb.conexao.connected());
+}
+
+TEST(InicioSemBanco, OpeningOnADatabaseThatCannotBeOpenedThrowsTheClientsMessage) {
+    testing::AmbienteDeTeste amb;
+    TFormPrincipal f{amb.ambiente};
+    f.Criar();
+    try {
+        f.Abrir("T", (amb.pasta.path() / "faltando.fdb").string(), "DEMO", "");
+        FAIL() << "the database does not exist";
+    } catch (const db::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("faltando.fdb"), std::string::npos);
+    }
+    EXPECT_FALSE(f.exibido());
+}
+
+}  // namespace
+}  // namespace zmv::worksheet
