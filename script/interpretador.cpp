@@ -207,6 +207,9 @@ void Interpretador::comando(const std::vector<std::string>& args) {
         for (std::size_t i = 1; i < args.size(); ++i) {
             dialogos_.emitir(jsonControle(ativo(), controle(args[i])));
         }
+    } else if (cmd == "focused") {
+        exigirArgumentos(args, 0, 0);
+        dialogos_.emitir(ObjetoJson().texto("focused", ativo().nomeDoFoco()).str());
     } else if (cmd == "dump") {
         exigirArgumentos(args, 0, 0);
         forms::Formulario& f = ativo();

@@ -1,0 +1,81 @@
+#include "plugin/modulo.h"
+
+#include <dlfcn.h>
+
+#include <exception>
+
+#include "plugin/errorlog.h"
+
+namespace zmv::plugin {
+namespace {
+
+std::string mensagemDe(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
+    } catch (...) {
+        return "Erro desconhecido";
+    }
+}
+
+}  // namespace
+
+void notificarSetLibOpen(std::int32_t idModulo) noexcept {
+    try {
+        void* programa = dlopen(nullptr, RTLD_NOW);
+        if (programa == nullptr) {
+            return;
+        }
+        using SetLibOpen = int (*)(std::int32_t);
+        if (void* simbolo = dlsym(programa, "SetLibOpen"); simbolo != nullptr) {
+            reinterpret_cast<SetLibOpen>(simbolo)(idModulo);
+        }
+        dlclose(programa);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the notice is a courtesy
+    }
+}
+
+worksheet::TFormPrincipal* Modulo::CallProc(const ArgumentosCallProc& args,
+                                            Hospedeiro& hospedeiro) {
+    worksheet::TFormPrincipal* form = nullptr;
+    try {
+        // 1. The worksheet, its error reporter and its window.
+        Planilha p;
+        p.conexao = std::make_unique<db::FirebirdConnection>();
+        p.ambiente = std::make_unique<worksheet::Ambiente>(worksheet::Ambiente{
+            *p.conexao, hospedeiro.dialogos(), diretorio_, hospedeiro.pastaConfig()});
+        p.form = std::make_unique<worksheet::TFormPrincipal>(*p.ambiente);
+        form = p.form.get();
+        worksheet::Ambiente& amb = *p.ambiente;
+        form->definirTratadorDeErro([form, &amb](std::exception_ptr erro) {
+            ReportarErro(erro, amb.AIBZMV, form->nomeDoFoco(), form->titulo(), amb.pastaConfig,
+                         amb.dialogos);
+        });
+        planilhas_.push_back(std::move(p));
+        form->Criar();
+        hospedeiro.criarJanela(*form, args.janelaPai);
+        // 2, 3.
+        IdModulo = args.idModulo;
+        hospedeiro.notificarAbertura(IdModulo);
+        // 4 to 15.
+        form->Abrir(args.titulo, args.banco, args.usuario, args.senha);
+    } catch (...) {
+        try {
+            hospedeiro.dialogos().informacao(args.titulo, mensagemDe(std::current_exception()));
+        } catch (...) {  // NOLINT(bugprone-empty-catch): nothing may reach the launcher
+        }
+    }
+    return form;
+}
+
+void Modulo::Ativar(worksheet::TFormPrincipal& planilha) {
+    planilha.protegido([&planilha] { planilha.Ativar(); });
+}
+
+Modulo& modulo() {
+    static Modulo m;
+    return m;
+}
+
+}  // namespace zmv::plugin

@@ -1,0 +1,116 @@
+// Opening a worksheet as the launcher does, on real embedded databases.
+#include "plugin/modulo.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "db/tests/test_database.h"
+#include "forms/tests/dialogos_gravados.h"
+
+namespace {
+std::int32_t g_idNotificado = -1;
+}
+
+// The test program plays the launcher: it exports SetLibOpen.
+extern "C" __attribute__((visibility("default"))) int SetLibOpen(std::int32_t id) {
+    g_idNotificado = id;
+    return 1;
+}
+
+namespace zmv::plugin {
+namespace {
+
+class HospedeiroDeTeste final : public Hospedeiro {
+  public:
+    forms::Dialogos& dialogos() override { return dialogosGravados; }
+    std::filesystem::path pastaConfig() override { return pasta.path(); }
+    void criarJanela(worksheet::TFormPrincipal&, std::uintptr_t pai) override {
+        janelas.push_back(pai);
+    }
+    void notificarAbertura(std::int32_t id) override { notificarSetLibOpen(id); }
+
+    forms::testing::DialogosGravados dialogosGravados;
+    db::testing::TempFolder pasta;
+    std::vector<std::uintptr_t> janelas;
+};
+
+ArgumentosCallProc argumentos(const std::string& banco) {
+    ArgumentosCallProc a;
+    a.titulo = "Cálculo de Preços";
+    a.janelaPai = 77;
+    a.idModulo = 4321;
+    a.ignorado4 = -99;
+    a.banco = banco;
+    a.usuario = "DEMO";
+    a.senha = db::testing::testCredentials().password;
+    a.ignorado8 = "qualquer coisa";
+    return a;
+}
+
+TEST(CallProc, OpensConnectedNotifiesTheLauncherAndTwiceGivesTwoWorksheets) {
+    db::testing::TestDatabase banco;
+    HospedeiroDeTeste h;
+    Modulo m;
+    g_idNotificado = -1;
+    worksheet::TFormPrincipal* a = m.CallProc(argumentos(banco.connectionString()), h);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->exibido());
+    EXPECT_EQ(m.IdModulo, 4321);
+    EXPECT_EQ(g_idNotificado, 4321);
+    EXPECT_EQ(h.janelas, std::vector<std::uintptr_t>{77});
+    EXPECT_TRUE(a->ambiente().AIBZMV.connected());
+
+    auto args = argumentos(banco.connectionString());
+    args.idModulo = 5;
+    worksheet::TFormPrincipal* b = m.CallProc(args, h);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_NE(&a->ambiente().AIBZMV, &b->ambiente().AIBZMV);
+    EXPECT_EQ(m.IdModulo, 5);
+    EXPECT_TRUE(h.dialogosGravados.registros.empty());
+}
+
+TEST(CallProc, ADatabaseThatCannotBeOpenedIsShownAndCallProcReturns) {
+    HospedeiroDeTeste h;
+    Modulo m;
+    const std::string faltando = (h.pasta.path() / "faltando.fdb").string();
+    worksheet::TFormPrincipal* f = m.CallProc(argumentos(faltando), h);
+    ASSERT_NE(f, nullptr);  // created, as far as it got
+    EXPECT_FALSE(f->exibido());
+    const auto infos = h.dialogosGravados.doTipo("info");
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_NE(infos[0].texto.find("faltando.fdb"), std::string::npos) << infos[0].texto;
+    // CallProc's own failures are not logged.
+    EXPECT_FALSE(std::filesystem::exists(h.pasta.path() / "ZMVError.log"));
+}
+
+TEST(CallProc, FailuresInEventsReachTheLogAndTheDialogWithTheAdvice) {
+    db::testing::TestDatabase banco;
+    HospedeiroDeTeste h;
+    Modulo m;
+    worksheet::TFormPrincipal* f = m.CallProc(argumentos(banco.connectionString()), h);
+    ASSERT_NE(f, nullptr);
+    // dbconfig.ini points KELMARO at a file that is not there.
+    {
+        std::ofstream ini(h.pasta.path() / "dbconfig.ini");
+        ini << "[DB]\r\nKELMARO=" << (h.pasta.path() / "nao_ha.fdb").string() << "\r\n";
+    }
+    Modulo::Ativar(*f);
+    f->usuarioEscolhe("eLojas", "KELMARO");
+
+    const auto infos = h.dialogosGravados.doTipo("info");
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].titulo, "Cálculo de Preços");
+    EXPECT_NE(infos[0].texto.find("nao_ha.fdb"), std::string::npos);
+    EXPECT_NE(infos[0].texto.find("\r\rPara mais informações fale com o Administrador do Sistema"),
+              std::string::npos);
+    std::ifstream log(h.pasta.path() / "ZMVError.log", std::ios::binary);
+    const std::string texto((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(texto.find("nao_ha.fdb"), std::string::npos);
+    EXPECT_NE(texto.find("Objeto com foco......: eLojas\r\n"), std::string::npos) << texto;
+}
+
+}  // namespace
+}  // namespace zmv::plugin
