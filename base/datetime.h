@@ -13,7 +13,8 @@ struct Date {
     int ano = 1900;
     int mes = 1;
     int dia = 1;
-    auto operator<=>(const Date&) const = default;
+    // clang-tidy 14 takes the defaulted comparison for a literal 0.
+    auto operator<=>(const Date&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 struct Time {
@@ -21,13 +22,15 @@ struct Time {
     int minuto = 0;
     int segundo = 0;
     int decimilesimos = 0;  // 1/10000 s
-    auto operator<=>(const Time&) const = default;
+    // clang-tidy 14 takes the defaulted comparison for a literal 0.
+    auto operator<=>(const Time&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 struct DateTime {
     Date data;
     Time hora;
-    auto operator<=>(const DateTime&) const = default;
+    // clang-tidy 14 takes the defaulted comparison for a literal 0.
+    auto operator<=>(const DateTime&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 // Days since 0001-01-01 (proleptic Gregorian) and back: date arithmetic

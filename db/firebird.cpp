@@ -416,9 +416,9 @@ Value lerColuna(const Campo& campo, const unsigned char* buf, fb::IAttachment* a
             return base::deWin1252(bytes);
         }
         default:
-            throw Error(ErrorKind::Other,
-                        fmt::format("Tipo de coluna não suportado ({}) na coluna {}", type,
-                                    campo.nome));
+            throw Error(
+                ErrorKind::Other,
+                fmt::format("Tipo de coluna não suportado ({}) na coluna {}", type, campo.nome));
     }
 }
 
@@ -485,6 +485,8 @@ void gravarParametro(unsigned char* p, const Value& v, const std::string& texto)
             break;
         case 3: {
             escrever(p, static_cast<std::uint16_t>(texto.size()));
+            // A VARCHAR value: its length, then its bytes, no terminator.
+            // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
             std::memcpy(p + 2, texto.data(), texto.size());
             break;
         }

@@ -48,7 +48,7 @@ worksheet::TFormPrincipal* Modulo::CallProc(const ArgumentosCallProc& args,
         p.form = std::make_unique<worksheet::TFormPrincipal>(*p.ambiente);
         form = p.form.get();
         worksheet::Ambiente& amb = *p.ambiente;
-        form->definirTratadorDeErro([form, &amb](std::exception_ptr erro) {
+        form->definirTratadorDeErro([form, &amb](const std::exception_ptr& erro) {
             ReportarErro(erro, amb.AIBZMV, form->nomeDoFoco(), form->titulo(), amb.pastaConfig,
                          amb.dialogos);
         });

@@ -11,7 +11,7 @@
 namespace zmv::db::testing {
 
 class FaultyConnection final : public Connection {
-public:
+  public:
     explicit FaultyConnection(Connection& real) : real_(real) {}
 
     // The nth statement from now (1 = the next one) fails with an error of
@@ -22,7 +22,10 @@ public:
     // it cannot reach.
     void failNextConnect(std::string message = "falha injetada ao conectar");
     int statementsRun() const { return statements_; }
-    void clear() { countdown_ = 0; failConnect_ = false; }
+    void clear() {
+        countdown_ = 0;
+        failConnect_ = false;
+    }
 
     void setConnectionString(std::string connectionString) override {
         real_.setConnectionString(std::move(connectionString));
@@ -37,13 +40,12 @@ public:
     bool connected() const override { return real_.connected(); }
     void reconnect() override { real_.reconnect(); }
     Transaction begin() override { return real_.begin(); }
-    Rows query(std::string_view sql, const Params& params = {},
-               Transaction* tx = nullptr) override;
+    Rows query(std::string_view sql, const Params& params = {}, Transaction* tx = nullptr) override;
     std::int64_t execute(std::string_view sql, const Params& params = {},
                          Transaction* tx = nullptr) override;
     void executeDefinition(std::string_view ddl) override;
 
-private:
+  private:
     void talvezFalhar();
 
     Connection& real_;

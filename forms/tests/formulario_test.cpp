@@ -160,7 +160,7 @@ TEST_F(FormularioTest, InputIsIgnoredWhileAnOperationRuns) {
 
 TEST_F(FormularioTest, ExceptionsFromHandlersReachTheErrorHandler) {
     std::string visto;
-    f.definirTratadorDeErro([&](std::exception_ptr e) {
+    f.definirTratadorDeErro([&](const std::exception_ptr& e) {
         try {
             std::rethrow_exception(e);
         } catch (const std::exception& ex) {

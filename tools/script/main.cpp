@@ -74,9 +74,7 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if ((a == "--config-dir" || a == "--list-dir") && i + 1 < argc) {
             (a == "--config-dir" ? pastaConfig : pastaLista) = argv[++i];
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return uso();
-        } else if (arquivo.empty()) {
+        } else if ((a.empty() || a[0] != '-' || a == "-") && arquivo.empty()) {
             arquivo = a;
         } else {
             return uso();

@@ -23,7 +23,7 @@ class InicioTest : public ::testing::Test {
         ini.escrever("DB", "DORNACA", dornaca.connectionString());
         ini.escrever("DB", "KELMARO", (amb.pasta.path() / "nao_existe.fdb").string());
         ini.salvar(amb.pasta.path() / "dbconfig.ini");
-        f.definirTratadorDeErro([this](std::exception_ptr e) {
+        f.definirTratadorDeErro([this](const std::exception_ptr& e) {
             try {
                 std::rethrow_exception(e);
             } catch (const std::exception& ex) {
