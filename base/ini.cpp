@@ -1,5 +1,7 @@
 #include "base/ini.h"
 
+#include "base/texto.h"
+
 #include "base/win1252.h"
 
 #include <fmt/format.h>
@@ -31,14 +33,8 @@ std::string_view aparar(std::string_view s) {
     return s;
 }
 
-char minuscula(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool mesmoNome(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return minuscula(x) == minuscula(y);
-           });
+    return iguaisSemCaixaAscii(a, b);
 }
 
 bool temQuebra(std::string_view s) {

@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/texto.h"
+
 namespace zmv::db {
 namespace {
-
-std::string maiusculas(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
 
 bool inicioDeNome(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_';
@@ -30,7 +25,7 @@ Params::Params(std::initializer_list<std::pair<std::string_view, Value>> valores
 }
 
 Params& Params::set(std::string_view name, Value value) {
-    std::string chave = maiusculas(name);
+    std::string chave = base::maiusculasAscii(name);
     for (auto& [n, v] : valores_) {
         if (n == chave) {
             v = std::move(value);
@@ -42,7 +37,7 @@ Params& Params::set(std::string_view name, Value value) {
 }
 
 const Value* Params::find(std::string_view name) const {
-    const std::string chave = maiusculas(name);
+    const std::string chave = base::maiusculasAscii(name);
     for (const auto& [n, v] : valores_) {
         if (n == chave) {
             return &v;
@@ -92,7 +87,7 @@ ParsedSql parseNamedParameters(std::string_view sql) {
             while (fim < n && parteDeNome(sql[fim])) {
                 ++fim;
             }
-            out.names.push_back(maiusculas(sql.substr(i + 1, fim - i - 1)));
+            out.names.push_back(base::maiusculasAscii(sql.substr(i + 1, fim - i - 1)));
             out.sql.push_back('?');
             i = fim;
         } else {

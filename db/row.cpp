@@ -6,17 +6,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/texto.h"
 #include "db/error.h"
 
 namespace zmv::db {
 namespace {
-
-std::string maiusculas(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
 
 std::string_view aparado(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())) != 0) {
@@ -45,12 +39,12 @@ Visitas(Fs...) -> Visitas<Fs...>;
 Columns::Columns(std::vector<std::string> names) : names_(std::move(names)) {
     upper_.reserve(names_.size());
     for (const auto& n : names_) {
-        upper_.push_back(maiusculas(n));
+        upper_.push_back(base::maiusculasAscii(n));
     }
 }
 
 int Columns::indexOf(std::string_view name) const {
-    const std::string chave = maiusculas(name);
+    const std::string chave = base::maiusculasAscii(name);
     for (std::size_t i = 0; i < upper_.size(); ++i) {
         if (upper_[i] == chave) {
             return static_cast<int>(i);

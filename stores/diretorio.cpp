@@ -4,6 +4,7 @@
 
 #include "base/ini.h"
 #include "base/paths.h"
+#include "base/texto.h"
 #include "stores/lojas.h"
 
 #ifndef ZMV_SERVIDOR_PADRAO
@@ -23,26 +24,6 @@ constexpr std::array<std::string_view, 14> kOrdemDeLeitura{
 
 std::invalid_argument chaveDesconhecida(std::string_view chave) {
     return std::invalid_argument("Chave desconhecida no diretório de lojas: " + std::string(chave));
-}
-
-// Lower case of ASCII letters and of the upper-case letters of Latin-1
-// (U+00C0 to U+00DE but the multiplication sign), which is what the paths and
-// host names of the chain may hold. Other characters are kept as they are.
-std::string minusculas(std::string_view texto) {
-    std::string resultado(texto);
-    for (std::size_t i = 0; i < resultado.size(); ++i) {
-        char& c = resultado[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        } else if (c == '\xC3' && i + 1 < resultado.size()) {
-            const auto segundo = static_cast<unsigned char>(resultado[i + 1]);
-            if (segundo >= 0x80 && segundo <= 0x9E && segundo != 0x97) {
-                resultado[i + 1] = static_cast<char>(segundo + 0x20);
-            }
-            ++i;
-        }
-    }
-    return resultado;
 }
 
 }  // namespace
@@ -100,7 +81,8 @@ const std::string& DiretorioLojas::conexaoDaLoja(std::string_view chaveLista) co
 }
 
 bool naVardin(const db::Connection& conexao, const DiretorioLojas& diretorio) {
-    return minusculas(conexao.connectionString()) == minusculas(diretorio.conexao("VARDIN"));
+    return base::minusculas(conexao.connectionString()) ==
+           base::minusculas(diretorio.conexao("VARDIN"));
 }
 
 }  // namespace zmv::stores

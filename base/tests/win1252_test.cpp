@@ -93,3 +93,20 @@ TEST(Win1252, TextoVazio) {
 
 }  // namespace
 }  // namespace zmv::base
+
+#include "base/texto.h"
+
+namespace zmv::base {
+namespace {
+
+TEST(Texto, CaseFoldingOfNamesAndPaths) {
+    EXPECT_EQ(maiusculasAscii("Codigo_ação1"), "CODIGO_AçãO1");
+    EXPECT_TRUE(iguaisSemCaixaAscii("Rd-Pentor", "RD-PENTOR"));
+    EXPECT_FALSE(iguaisSemCaixaAscii("DORNAÇA", "dornaça"));  // only ASCII folds here
+    EXPECT_FALSE(iguaisSemCaixaAscii("A", "AB"));
+    EXPECT_EQ(minusculas("D:\\ZMV\\Lojas\\DORNAÇA\\ÀÉÎÕÜ×Þ.FDB"),
+              "d:\\zmv\\lojas\\dornaça\\àéîõü×þ.fdb");
+}
+
+}  // namespace
+}  // namespace zmv::base
