@@ -26,8 +26,11 @@ class TFormPrincipal : public forms::Formulario {
     // start state, VARDIN selected without switching, focus on eCodigo, shown.
     void Abrir(const std::string& titulo, const std::string& banco, const std::string& usuario,
                const std::string& senha);
-    // Activation: re-reads the store directory and shows the save buttons
-    // by the calculate permission; ticks "Preço Mínimo".
+    // Activation: re-reads the store directory, the standard price values
+    // and the user's permissions (both from the support database), shows
+    // the save buttons by the calculate permission and ticks "Preço Mínimo".
+    // A failure on the way stops it there and goes on to the caller, the
+    // connection back on BancoRetorno.
     void Ativar();
     // Closing: the working connection is dropped.
     void Fechar();
@@ -66,6 +69,46 @@ class TFormPrincipal : public forms::Formulario {
     // key first refreshes the save buttons, before any focus move runs the
     // leave and enter handlers.
     void TeclaCampoNumerico(forms::Tecla& tecla);
+
+    // ---- standard prices, minimum prices, derivation, out-of-state values
+    // and permissions (precos.cpp)
+    // Fills tbPrecosPadrao from VALORES_PADRAO of the support database. The
+    // connection goes back to BancoRetorno also when the read fails; the
+    // failure goes on and the list keeps what it had.
+    void CarregarPrecosPadrao();
+    // Snaps a price to the standard values (off with "Preço Padrão").
+    double AjustarPrecoPadrao(double candidato, double referencia) const;
+    // False, with the message shown, when one of the four prices is below
+    // the product's minimum (off with "Preço Mínimo").
+    bool VerificarPrecoMinimo(std::string_view tabela, double p1, double p2, double p3, double p4);
+    // From the cash price: the instalment prices and the counter prices, by
+    // code range and chain, each snapped with the price before it.
+    void DerivarPrecos();
+    // The margins of the two counter prices over eCusto.
+    void MargemBalcao();
+    // Reads the four permissions of UsuarioAtual and the restricted list.
+    void LerPermissoes();
+    // The price cells and promotion flags of a product whose promotion
+    // number is restricted are disabled for users without the promotions
+    // permission; loading calls this once the product is on screen.
+    void AplicarRestricaoPromocoes();
+    // The out-of-state prices: editable at MIROLAG for normal products,
+    // read-only otherwise; loading calls this after writing them.
+    void LiberarValoresFora();
+    // The promotion area's values of the family's variants, out of the
+    // state when chFora is ticked, in the state otherwise.
+    void ExibirValoresFora();
+
+    // Field handlers.
+    void SairVlCalculado1();
+    void SairVlCalculado2();
+    void SairVlCalculado3();
+    void SairVlCalculado4();
+    void EntrarBalcao6();
+    void SairVlrFora2();
+
+    // The chain's standard price values, ascending.
+    std::vector<double> tbPrecosPadrao;
 
     // ---- product, set by loading
     bool ProdBikeUsada = false;

@@ -81,7 +81,12 @@ constexpr Descritor kDescritores[] = {
     numero("vPrevidencia", Valor).trava().tab(281),
     numero("eFGTS", Dinheiro).comLegenda("FGTS").trava().tab(290).teclado(),
     numero("vFGTS", Valor).trava().tab(291),
-    numero("eCusto", Dinheiro).comLegenda("Custo de Saída").trava().tab(300).teclado(),
+    numero("eCusto", Dinheiro)
+        .comLegenda("Custo de Saída")
+        .trava()
+        .tab(300)
+        .teclado()
+        .aoMudar(&TFormPrincipal::MargemBalcao),
     numero("eLucro", Dinheiro).comLegenda("Lucro").trava().tab(310).teclado(),
     numero("eFilial", Dinheiro).comLegenda("Valor Filial").trava().tab(320).teclado(),
     rotulo("LabelLucroVardin"),
@@ -97,20 +102,29 @@ constexpr Descritor kDescritores[] = {
     rotulo("lblLinha4", "30 60 90 dias"),
     rotulo("lblLinha5", "Balcão I"),
     rotulo("lblLinha6", "Balcão I I"),
-    numero("VlCalculado1", Dinheiro).tab(400).teclado(),
-    numero("VlCalculado2", Dinheiro).tab(410).teclado(),
-    numero("VlCalculado3", Dinheiro).tab(420).teclado(),
-    numero("VlCalculado4", Dinheiro).tab(430).teclado(),
-    numero("VlBalcao5", Dinheiro).tab(440).teclado(),
-    numero("VlBalcao6", Dinheiro).tab(450).teclado(),
+    numero("VlCalculado1", Dinheiro).tab(400).teclado().aoSair(&TFormPrincipal::SairVlCalculado1),
+    numero("VlCalculado2", Dinheiro).tab(410).teclado().aoSair(&TFormPrincipal::SairVlCalculado2),
+    numero("VlCalculado3", Dinheiro).tab(420).teclado().aoSair(&TFormPrincipal::SairVlCalculado3),
+    numero("VlCalculado4", Dinheiro).tab(430).teclado().aoSair(&TFormPrincipal::SairVlCalculado4),
+    numero("VlBalcao5", Dinheiro).tab(440).teclado().aoMudar(&TFormPrincipal::MargemBalcao),
+    numero("VlBalcao6", Dinheiro)
+        .tab(450)
+        .teclado()
+        .aoEntrar(&TFormPrincipal::EntrarBalcao6)
+        .aoMudar(&TFormPrincipal::MargemBalcao),
     // Out-of-state prices: editable only where loading releases them.
     numero("vlrFora1", Dinheiro).trava().tab(460).teclado(),
-    numero("vlrFora2", Dinheiro).trava().tab(470).teclado(),
+    numero("vlrFora2", Dinheiro).trava().tab(470).teclado().aoSair(&TFormPrincipal::SairVlrFora2),
     numero("vlrFora3", Dinheiro).trava().tab(480).teclado(),
     numero("vlrFora4", Dinheiro).trava().tab(490).teclado(),
     // Margins of the counter prices, beside rows 5 and 6.
     numero("eDifBalcao1", Dinheiro).comLegenda("%. Lucro B1").trava().tab(500).teclado(),
-    numero("eDifBalcao2", Dinheiro).comLegenda("% Lucro B2:").trava().tab(510).teclado(),
+    numero("eDifBalcao2", Dinheiro)
+        .comLegenda("% Lucro B2:")
+        .trava()
+        .tab(510)
+        .teclado()
+        .aoEntrar(&TFormPrincipal::EntrarBalcao6),
     numero("vlAtual1", Dinheiro).trava().tab(520).teclado(),
     numero("vlAtual2", Dinheiro).trava().tab(530).teclado(),
     numero("vlAtual3", Dinheiro).trava().tab(540).teclado(),
@@ -178,7 +192,9 @@ constexpr Descritor kDescritores[] = {
     caixa("chPrecoPadrao", "Preço Padrão").ticada().tab(960),
     caixa("ePrecoMinimo", "Preço Mínimo").ticada().tab(961),
     caixa("chCalculado", "Exibir calculado").ticada().tab(962),
-    caixa("chFora", "Exibir valores para fora do Estado").tab(963),
+    caixa("chFora", "Exibir valores para fora do Estado")
+        .tab(963)
+        .aoClicar(&TFormPrincipal::ExibirValoresFora),
     caixa("eRodape", "Exibir rodapé").ticada().tab(964),
 
     // ---- buttons; the activation step shows the save buttons to users

@@ -83,7 +83,28 @@ void TFormPrincipal::Abrir(const std::string& titulo, const std::string& banco,
 }
 
 void TFormPrincipal::Ativar() {
+    // Every permission is read anew; one not read is not granted.
+    PermissaoCalculo50000 = false;
+    PermissaoCalculo = false;
+    PermissaoCalculoPromocoes = false;
+    PermissaoCalculoNegativo = false;
+    ListaPromocoesRestritas.clear();
+
     ambiente_.diretorio.LerDiretorioLojas(ambiente_.pastaConfig);
+    try {
+        CarregarPrecosPadrao();
+        LerPermissoes();
+    } catch (...) {
+        // The activation stops here; buttons that an earlier activation
+        // showed must not stay in reach of a user now without the
+        // permission.
+        if (!PermissaoCalculo) {
+            for (std::string_view botao : kBotoesDeGravar) {
+                mostrar(botao, false);
+            }
+        }
+        throw;
+    }
     for (std::string_view botao : kBotoesDeGravar) {
         mostrar(botao, PermissaoCalculo);
     }

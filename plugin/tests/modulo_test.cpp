@@ -8,6 +8,7 @@
 
 #include "db/tests/test_database.h"
 #include "forms/tests/dialogos_gravados.h"
+#include "schema/esquema.h"
 
 namespace {
 std::int32_t g_idNotificado = -1;
@@ -93,9 +94,12 @@ TEST(CallProc, FailuresInEventsReachTheLogAndTheDialogWithTheAdvice) {
     worksheet::TFormPrincipal* f = m.CallProc(argumentos(banco.connectionString()), h);
     ASSERT_NE(f, nullptr);
     // dbconfig.ini points KELMARO at a file that is not there.
+    db::testing::TestDatabase suporte{"suporte"};
+    schema::criarEsquemaSuporte(*suporte.connect());
     {
         std::ofstream ini(h.pasta.path() / "dbconfig.ini");
-        ini << "[DB]\r\nKELMARO=" << (h.pasta.path() / "nao_ha.fdb").string() << "\r\n";
+        ini << "[DB]\r\nSUPORTE=" << suporte.connectionString()
+            << "\r\nKELMARO=" << (h.pasta.path() / "nao_ha.fdb").string() << "\r\n";
     }
     Modulo::Ativar(*f);
     f->usuarioEscolhe("eLojas", "KELMARO");
@@ -110,6 +114,34 @@ TEST(CallProc, FailuresInEventsReachTheLogAndTheDialogWithTheAdvice) {
     const std::string texto((std::istreambuf_iterator<char>(log)), {});
     EXPECT_NE(texto.find("nao_ha.fdb"), std::string::npos);
     EXPECT_NE(texto.find("Objeto com foco......: eLojas\r\n"), std::string::npos) << texto;
+}
+
+TEST(CallProc, AnActivationThatCannotReachTheSupportDatabaseIsReportedFromTheLaunchersDatabase) {
+    db::testing::TestDatabase banco;
+    HospedeiroDeTeste h;
+    Modulo m;
+    worksheet::TFormPrincipal* f = m.CallProc(argumentos(banco.connectionString()), h);
+    ASSERT_NE(f, nullptr);
+    {
+        std::ofstream ini(h.pasta.path() / "dbconfig.ini");
+        ini << "[DB]\r\nSUPORTE=" << (h.pasta.path() / "sem_suporte.fdb").string() << "\r\n";
+    }
+    f->marcar("ePrecoMinimo", false);
+    Modulo::Ativar(*f);
+
+    const auto infos = h.dialogosGravados.doTipo("info");
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_NE(infos[0].texto.find("sem_suporte.fdb"), std::string::npos) << infos[0].texto;
+    EXPECT_NE(infos[0].texto.find("\r\rPara mais informações fale com o Administrador do Sistema"),
+              std::string::npos);
+    std::ifstream log(h.pasta.path() / "ZMVError.log", std::ios::binary);
+    const std::string texto((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(texto.find("sem_suporte.fdb"), std::string::npos);
+    // The activation stopped there, back on the launcher's database.
+    EXPECT_EQ(f->ambiente().AIBZMV.connectionString(), banco.connectionString());
+    EXPECT_TRUE(f->ambiente().AIBZMV.connected());
+    EXPECT_FALSE(f->c("ePrecoMinimo").marcado);
+    EXPECT_FALSE(f->c("btGravar").visivel);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "base/ini.h"
 #include "db/error.h"
+#include "schema/carga.h"
+#include "schema/esquema.h"
 #include "worksheet/TFormPrincipal.h"
 #include "worksheet/tests/ambiente_de_teste.h"
 
@@ -17,8 +19,11 @@ class InicioTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // dbconfig.ini beside the "executable": SOVEL and DORNACA on databases
-        // of their own, every other key on a file that does not exist.
+        // of their own, KELMARO on a file that does not exist, and a support
+        // database that grants nothing.
+        schema::criarEsquemaSuporte(*suporte.connect());
         base::IniFile ini;
+        ini.escrever("DB", "SUPORTE", suporte.connectionString());
         ini.escrever("DB", "SOVEL", sovel.connectionString());
         ini.escrever("DB", "DORNACA", dornaca.connectionString());
         ini.escrever("DB", "KELMARO", (amb.pasta.path() / "nao_existe.fdb").string());
@@ -37,6 +42,7 @@ class InicioTest : public ::testing::Test {
     }
 
     db::testing::TestDatabase launcher{"launcher"};
+    db::testing::TestDatabase suporte{"suporte"};
     db::testing::TestDatabase sovel{"sovel"};
     db::testing::TestDatabase dornaca{"dornaca"};
     testing::AmbienteDeTeste amb;
@@ -74,8 +80,11 @@ TEST_F(InicioTest, ActivationReadsTheDirectoryAndHidesSaveButtonsWithoutPermissi
     EXPECT_FALSE(f.c("Button5").visivel);
     EXPECT_TRUE(f.c("ePrecoMinimo").marcado);
 
-    f.PermissaoCalculo = true;
+    // Granted from the next activation on.
+    suporte.connect()->execute(schema::carga::kInserirPropriedade,
+                               {{"ID", 1}, {"NOME", "PERMISSAO_CALCULO"}, {"VALOR", "DEMO"}});
     f.Ativar();
+    EXPECT_TRUE(f.PermissaoCalculo);
     EXPECT_TRUE(f.c("btGravar").visivel);
     EXPECT_TRUE(f.c("Button5").visivel);
 }
