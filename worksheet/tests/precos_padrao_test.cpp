@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "worksheet/TFormPrincipal.h"
+#include "worksheet/tests/ambiente_de_teste.h"
+
 namespace zmv::worksheet {
 namespace {
 
@@ -105,6 +108,29 @@ TEST(RecusaPrecoMinimo, TheFirstPriceBelowItsMinimumIsNamed) {
             c.mensagem)
             << c.tabela << ' ' << c.p1 << '/' << c.p2 << '/' << c.p3 << '/' << c.p4;
     }
+}
+
+// The worksheet's check: the product's minimums, the switch, the message in
+// a plain message box titled with the worksheet's caption.
+TEST(VerificarPrecoMinimo, TheWorksheetShowsTheRefusalAndHonoursTheSwitch) {
+    testing::AmbienteDeTeste amb;
+    TFormPrincipal f{amb.ambiente};
+    f.definirTitulo("Cálculo de Preços");
+    f.ProdPrecoMinimo = 10;
+    f.ProdPrecoMinimo2 = 0;
+    EXPECT_TRUE(f.VerificarPrecoMinimo("NORMAL", 10, 10, 10, 10));
+    EXPECT_TRUE(amb.dialogos.registros.empty());
+
+    EXPECT_FALSE(f.VerificarPrecoMinimo("NORMAL", 9.99, 20, 20, 20));
+    ASSERT_EQ(amb.dialogos.registros.size(), 1u);
+    EXPECT_EQ(amb.dialogos.registros[0].tipo, "plain");
+    EXPECT_EQ(amb.dialogos.registros[0].titulo, "Cálculo de Preços");
+    EXPECT_EQ(amb.dialogos.registros[0].texto,
+              "O preço 1 da tabela NORMAL não pode ser menor que o preço mínimo: 9,99 < 10,00");
+
+    f.marcar("ePrecoMinimo", false);
+    EXPECT_TRUE(f.VerificarPrecoMinimo("NORMAL", 1, 1, 1, 1));
+    EXPECT_EQ(amb.dialogos.registros.size(), 1u);
 }
 
 }  // namespace
