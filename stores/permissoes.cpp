@@ -82,7 +82,7 @@ bool lerPermissaoDoUsuario(db::Connection& conexao, const std::string& conexaoSu
                            std::string_view usuario) {
     return TrocarBanco(conexao, conexaoSuporte, bancoRetorno, [&] {
         for (const db::Row& linha : schema::suporte::selecionarPropriedade(conexao, nome)) {
-            if (linha.integer("ID").value_or(0) > 0 &&
+            if (linha.number("ID").value_or(0) > 0 &&
                 NomeiaUsuario(linha.text("VALOR").value_or(""), usuario)) {
                 return true;
             }
