@@ -4,6 +4,9 @@
 // every intermediate result back, saving reads them. The controls are
 // declared by the descriptor table (descritores.cpp); this class holds the
 // handlers and the few values several handlers share.
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,12 +44,66 @@ class TFormPrincipal : public forms::Formulario {
     // The store list's selection handler.
     void SelecionarLoja();
 
-    void TravarPromocoes();
     void LimparRodape();
     // The status banner: shows the text and lets pending events run; user
     // input stays ignored while an operation (forms::Formulario::Ocupado)
     // runs.
     void MostrarStatus(std::string_view texto);
+
+    // ---- product loading (carga.cpp)
+    // The code field: entering it resets the worksheet for the next
+    // product; only digits, Backspace, Enter and Esc are typed; Enter goes
+    // to eData, which loads.
+    void EntrarCodigo();
+    void TeclaCodigo(forms::Tecla& tecla);
+    void SairCodigo();
+    // A click on lblCodigo or lblProduto puts the reference code in eCodigo.
+    void ClicarCabecalho();
+    // Entering eData loads the product of eCodigo: the sixteen steps.
+    void EntrarData();
+    void LimparPlanilha();
+    void LinhaUltimoCalculo();
+    void PrecosVardin();
+    // False when the code has no product (with its reference row).
+    bool CarregarProduto();
+    void MostrarDicasOrigem();
+    void RestaurarUltimoCalculo();
+    void LerVariantes();
+    // eCodigo as a whole number; 0 when its text is not one.
+    std::int64_t CodigoDigitado() const;
+
+    // ---- promotion area as loading uses it (promocoes.cpp)
+    // Every box unticked (its click action run), boxes, code labels and
+    // fields disabled.
+    void TravarPromocoes();
+    // EscritaTabelasArmada off; boxes, code labels and fields enabled.
+    void LiberarPromocoes();
+    // Tabela holds the code in one of the five promotion tables.
+    bool VarianteEmTabela(std::int64_t codigo);
+
+    // ---- calculation (calculo.cpp)
+    // The nineteen steps for the current product and store; a failure
+    // inside them ends the run silently.
+    void Recalcular();
+    // Field triggers.
+    void SairCampoCusto();
+    void EntrarIpiEntrada();
+    void SairIpiEntrada();
+    void EntrarSubstituicao();
+    void SairSubstituicao();
+    void EntrarIcmsEntrada();
+    void SairIcmsEntrada();
+    void EntrarIcmsSaida();
+    void SairIcmsSaida();
+    void EntrarDataEntrada();
+    void EntrarFrete();
+    // Leaving eData or an "Atual" or "Vardin" price.
+    void SairData();
+    void ClicarCalcular();
+    void ClicarExibirCalculado();
+    // eLucro shows its margin red below 0, blue above, black at 0, whoever
+    // writes it.
+    void ColorirLucro();
 
     const std::string& LojaAtual() const { return selecao_.LojaAtual(); }
     // RUNDEPAL, RDK-1 or RD-PENTOR chosen.
@@ -126,6 +183,31 @@ class TFormPrincipal : public forms::Formulario {
     double ProdIpiSaida = 0;
     double ProdPrecoMinimo = 0;   // price 1
     double ProdPrecoMinimo2 = 0;  // prices 2 to 4
+    std::int64_t ProdCodigo = 0;
+    std::int64_t ProdCodigoReferencia = 0;
+    std::string ProdCstPis;
+    std::string ProdClasse;  // Classe of the reference row
+    std::string ProdNome;    // Nome of the reference row
+    // The product row as loaded, with its family (schema::produtos).
+    std::optional<db::Row> RegistroProduto;
+    // Cat of the product (null or 0 read as 100); 0 until a product loads.
+    double CatCarregado = 0;
+    // Custo_Filial of the code's row, the branch value when the stored
+    // calculation has none.
+    double CustoFilialCarregado = 0;
+    // The family's N_Promocao flags 1 to 6 and ABC class (0 and empty
+    // when there is no row).
+    struct Flags {
+        std::array<std::int64_t, 6> valores{};
+        std::string abc;
+    };
+    Flags FlagsProduto;
+    std::int64_t PromoNumericaGravada = 0;  // flag 2
+    std::int64_t PromoComissaoGravada = 0;  // flag 1
+    // The family's variant code in each promotion table, empty when none.
+    std::string cod50, cod60, cod70, cod80, cod90;
+    // ICMS entry rate of a product without a stored calculation.
+    double IcmsEntradaPadrao = 0;
 
     // ---- store and calculation
     double TaxaFGTS = 0;

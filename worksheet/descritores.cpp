@@ -24,52 +24,132 @@ constexpr Descritor kDescritores[] = {
     // ---- header
     // Items: the store keys in list order, filled from the store table.
     lista("eLojas", {}).tab(10).aoMudar(&TFormPrincipal::SelecionarLoja),
-    numero("eCodigo", Inteiro).comLegenda("Código").daDireitaParaEsquerda().tab(20),
-    rotulo("lblCodigo"),
-    rotulo("lblProduto"),
+    numero("eCodigo", Inteiro)
+        .comLegenda("Código")
+        .daDireitaParaEsquerda()
+        .tab(20)
+        .aoEntrar(&TFormPrincipal::EntrarCodigo)
+        .aoSair(&TFormPrincipal::SairCodigo)
+        .aoTeclar(&TFormPrincipal::TeclaCodigo),
+    rotulo("lblCodigo").aoClicar(&TFormPrincipal::ClicarCabecalho),
+    rotulo("lblProduto").aoClicar(&TFormPrincipal::ClicarCabecalho),
     rotulo("lblItens"),
     rotulo("eBikeUsada"),
     rotulo("Label61"),
     rotulo("Label57"),           // last calculation
     rotulo("Label30").oculto(),  // marks of the stored calculation
-    data("eData").comLegenda("Data Atual").tab(30).teclado(),
-    data("eDataEntrada").comLegenda("Data Entrada").tab(40).teclado(),
+    data("eData")
+        .comLegenda("Data Atual")
+        .tab(30)
+        .teclado()
+        .aoEntrar(&TFormPrincipal::EntrarData)
+        .aoSair(&TFormPrincipal::SairData),
+    data("eDataEntrada")
+        .comLegenda("Data Entrada")
+        .tab(40)
+        .teclado()
+        .aoEntrar(&TFormPrincipal::EntrarDataEntrada),
     grupo("panEmbalagem").oculto(),
     grupo("Grupo"),  // the worksheet's main group area
 
     // ---- purchase side
-    numero("eNF", Dinheiro).comLegenda("Nota Fiscal").tab(100).teclado(),
-    numero("ePedido", Dinheiro).comLegenda("Pedido").tab(110).teclado(),
-    numero("eIPI_Entrada", Dinheiro).comLegenda("IPI").tab(120).teclado(),
+    numero("eNF", Dinheiro)
+        .comLegenda("Nota Fiscal")
+        .tab(100)
+        .teclado()
+        .aoSair(&TFormPrincipal::SairCampoCusto),
+    numero("ePedido", Dinheiro)
+        .comLegenda("Pedido")
+        .tab(110)
+        .teclado()
+        .aoSair(&TFormPrincipal::SairCampoCusto),
+    numero("eIPI_Entrada", Dinheiro)
+        .comLegenda("IPI")
+        .tab(120)
+        .teclado()
+        .aoEntrar(&TFormPrincipal::EntrarIpiEntrada)
+        .aoSair(&TFormPrincipal::SairIpiEntrada),
     numero("vIPI_Entrada", Valor).trava().tab(121),
-    numero("eSubstituicao", Dinheiro).comLegenda("ST").tab(130).teclado(),
+    numero("eSubstituicao", Dinheiro)
+        .comLegenda("ST")
+        .tab(130)
+        .teclado()
+        .aoEntrar(&TFormPrincipal::EntrarSubstituicao)
+        .aoSair(&TFormPrincipal::SairSubstituicao),
     numero("vSubstituicao", Valor).trava().tab(131),
-    numero("ePIS_Entrada", Dinheiro).comLegenda("PIS").tab(140).teclado(),
+    numero("ePIS_Entrada", Dinheiro)
+        .comLegenda("PIS")
+        .tab(140)
+        .teclado()
+        .aoSair(&TFormPrincipal::SairCampoCusto),
     numero("vPIS_Entrada", Valor).trava().tab(141),
-    numero("eCofins_Entrada", Dinheiro).comLegenda("Cofins").tab(150).teclado(),
+    numero("eCofins_Entrada", Dinheiro)
+        .comLegenda("Cofins")
+        .tab(150)
+        .teclado()
+        .aoSair(&TFormPrincipal::SairCampoCusto),
     numero("vCofins_Entrada", Valor).trava().tab(151),
-    numero("eFrete", Dinheiro).comLegenda("Frete").tab(160).teclado(),
+    numero("eFrete", Dinheiro)
+        .comLegenda("Frete")
+        .tab(160)
+        .teclado()
+        .aoEntrar(&TFormPrincipal::EntrarFrete)
+        .aoSair(&TFormPrincipal::SairCampoCusto),
     numero("vFrete", Valor).trava().tab(161),
-    numero("eICMS_Entrada", Dinheiro).comLegenda("ICMS").tab(170).teclado(),
+    numero("eICMS_Entrada", Dinheiro)
+        .comLegenda("ICMS")
+        .tab(170)
+        .teclado()
+        .aoEntrar(&TFormPrincipal::EntrarIcmsEntrada)
+        .aoSair(&TFormPrincipal::SairIcmsEntrada),
     numero("vICMS_Entrada", Valor).trava().tab(171),
-    numero("eValorFabrica", ValorFabrica).comLegenda("Valor de Fábrica").trava().tab(180).teclado(),
+    numero("eValorFabrica", ValorFabrica)
+        .comLegenda("Valor de Fábrica")
+        .trava()
+        .tab(180)
+        .teclado()
+        .aoSair(&TFormPrincipal::SairCampoCusto),
     // Enabled for imported products only.
-    numero("eDolarEntrada", Dinheiro).comLegenda("Dolar Entrada").desabilitado().tab(190).teclado(),
+    numero("eDolarEntrada", Dinheiro)
+        .comLegenda("Dolar Entrada")
+        .desabilitado()
+        .tab(190)
+        .teclado()
+        .aoSair(&TFormPrincipal::SairCampoCusto),
     numero("eDolarEntradaCalculado", Dinheiro)
         .comLegenda("Dolar Entrada Calculado")
         .desabilitado()
         .tab(195)
-        .teclado(),
+        .teclado()
+        .aoSair(&TFormPrincipal::SairCampoCusto),
 
     // ---- sale side
-    numero("eCAT", Taxa).comLegenda("CAT").trava().tab(200).teclado(),
+    numero("eCAT", Taxa)
+        .comLegenda("CAT")
+        .trava()
+        .tab(200)
+        .teclado()
+        .aoSair(&TFormPrincipal::SairCampoCusto),
     numero("eIPI_Saida", Dinheiro).comLegenda("IPI").tab(210).teclado(),
     numero("vIPI_Saida", Valor).trava().tab(211),
-    numero("eICMS_Saida", Dinheiro).comLegenda("ICMS").tab(220).teclado(),
+    numero("eICMS_Saida", Dinheiro)
+        .comLegenda("ICMS")
+        .tab(220)
+        .teclado()
+        .aoEntrar(&TFormPrincipal::EntrarIcmsSaida)
+        .aoSair(&TFormPrincipal::SairIcmsSaida),
     numero("vICMS_Saida", Valor).trava().tab(221),
-    numero("ePIS_Saida", Dinheiro).comLegenda("PIS").tab(230).teclado(),
+    numero("ePIS_Saida", Dinheiro)
+        .comLegenda("PIS")
+        .tab(230)
+        .teclado()
+        .aoSair(&TFormPrincipal::SairCampoCusto),
     numero("vPIS_Saida", Valor).trava().tab(231),
-    numero("eCofins_Saida", Dinheiro).comLegenda("Cofins").tab(240).teclado(),
+    numero("eCofins_Saida", Dinheiro)
+        .comLegenda("Cofins")
+        .tab(240)
+        .teclado()
+        .aoSair(&TFormPrincipal::SairCampoCusto),
     numero("vCofins_Saida", Valor).trava().tab(241),
     numero("eIRPJ", Dinheiro).comLegenda("IRPJ").tab(250).teclado(),
     numero("vIRPJ", Valor).trava().tab(251),
@@ -77,7 +157,11 @@ constexpr Descritor kDescritores[] = {
     numero("vCSLL", Valor).trava().tab(261),
     numero("eDespesas", Dinheiro).comLegenda("Despesas").tab(270).teclado(),
     numero("vDespesas", Valor).trava().tab(271),
-    numero("ePREVIDENCIA", Dinheiro).comLegenda("Previdência").tab(280).teclado(),
+    numero("ePREVIDENCIA", Dinheiro)
+        .comLegenda("Previdência")
+        .tab(280)
+        .teclado()
+        .aoSair(&TFormPrincipal::SairCampoCusto),
     numero("vPrevidencia", Valor).trava().tab(281),
     numero("eFGTS", Dinheiro).comLegenda("FGTS").trava().tab(290).teclado(),
     numero("vFGTS", Valor).trava().tab(291),
@@ -86,9 +170,21 @@ constexpr Descritor kDescritores[] = {
         .trava()
         .tab(300)
         .teclado()
-        .aoMudar(&TFormPrincipal::MargemBalcao),
-    numero("eLucro", Dinheiro).comLegenda("Lucro").trava().tab(310).teclado(),
-    numero("eFilial", Dinheiro).comLegenda("Valor Filial").trava().tab(320).teclado(),
+        .aoMudar(&TFormPrincipal::MargemBalcao)
+        .aoSair(&TFormPrincipal::SairCampoCusto),
+    numero("eLucro", Dinheiro)
+        .comLegenda("Lucro")
+        .trava()
+        .tab(310)
+        .teclado()
+        .aoSair(&TFormPrincipal::SairCampoCusto)
+        .aoMudar(&TFormPrincipal::ColorirLucro),
+    numero("eFilial", Dinheiro)
+        .comLegenda("Valor Filial")
+        .trava()
+        .tab(320)
+        .teclado()
+        .aoSair(&TFormPrincipal::SairCampoCusto),
     rotulo("LabelLucroVardin"),
 
     // ---- price grid: Calculado, Atual, Vardin, Valor p/ fora
@@ -125,18 +221,18 @@ constexpr Descritor kDescritores[] = {
         .tab(510)
         .teclado()
         .aoEntrar(&TFormPrincipal::EntrarBalcao6),
-    numero("vlAtual1", Dinheiro).trava().tab(520).teclado(),
-    numero("vlAtual2", Dinheiro).trava().tab(530).teclado(),
-    numero("vlAtual3", Dinheiro).trava().tab(540).teclado(),
-    numero("vlAtual4", Dinheiro).trava().tab(550).teclado(),
-    numero("VlAtual5", Dinheiro).trava().tab(560).teclado(),
-    numero("VlAtual6", Dinheiro).trava().tab(570).teclado(),
-    numero("vlVardin1", Dinheiro).trava().tab(580).teclado(),
-    numero("vlVardin2", Dinheiro).trava().tab(590).teclado(),
-    numero("vlVardin3", Dinheiro).trava().tab(600).teclado(),
-    numero("vlVardin4", Dinheiro).trava().tab(610).teclado(),
-    numero("VlVardin5", Dinheiro).trava().tab(620).teclado(),
-    numero("VlVardin6", Dinheiro).trava().tab(630).teclado(),
+    numero("vlAtual1", Dinheiro).trava().tab(520).teclado().aoSair(&TFormPrincipal::SairData),
+    numero("vlAtual2", Dinheiro).trava().tab(530).teclado().aoSair(&TFormPrincipal::SairData),
+    numero("vlAtual3", Dinheiro).trava().tab(540).teclado().aoSair(&TFormPrincipal::SairData),
+    numero("vlAtual4", Dinheiro).trava().tab(550).teclado().aoSair(&TFormPrincipal::SairData),
+    numero("VlAtual5", Dinheiro).trava().tab(560).teclado().aoSair(&TFormPrincipal::SairData),
+    numero("VlAtual6", Dinheiro).trava().tab(570).teclado().aoSair(&TFormPrincipal::SairData),
+    numero("vlVardin1", Dinheiro).trava().tab(580).teclado().aoSair(&TFormPrincipal::SairData),
+    numero("vlVardin2", Dinheiro).trava().tab(590).teclado().aoSair(&TFormPrincipal::SairData),
+    numero("vlVardin3", Dinheiro).trava().tab(600).teclado().aoSair(&TFormPrincipal::SairData),
+    numero("vlVardin4", Dinheiro).trava().tab(610).teclado().aoSair(&TFormPrincipal::SairData),
+    numero("VlVardin5", Dinheiro).trava().tab(620).teclado().aoSair(&TFormPrincipal::SairData),
+    numero("VlVardin6", Dinheiro).trava().tab(630).teclado().aoSair(&TFormPrincipal::SairData),
 
     // ---- dollar quotes, shown for imported products
     grupo("eDolar", " Cotações ($) ").oculto(),
@@ -191,7 +287,10 @@ constexpr Descritor kDescritores[] = {
     // ---- options
     caixa("chPrecoPadrao", "Preço Padrão").ticada().tab(960),
     caixa("ePrecoMinimo", "Preço Mínimo").ticada().tab(961),
-    caixa("chCalculado", "Exibir calculado").ticada().tab(962),
+    caixa("chCalculado", "Exibir calculado")
+        .ticada()
+        .tab(962)
+        .aoClicar(&TFormPrincipal::ClicarExibirCalculado),
     caixa("chFora", "Exibir valores para fora do Estado")
         .tab(963)
         .aoClicar(&TFormPrincipal::ExibirValoresFora),
@@ -199,7 +298,11 @@ constexpr Descritor kDescritores[] = {
 
     // ---- buttons; the activation step shows the save buttons to users
     // with the calculate permission, loading enables them
-    botao("btCalcular", "Calcular").oculto().desabilitado().tab(970),
+    botao("btCalcular", "Calcular")
+        .oculto()
+        .desabilitado()
+        .tab(970)
+        .aoClicar(&TFormPrincipal::ClicarCalcular),
     botao("btGravar", "Gravar (F5)").oculto().desabilitado().tab(971),
     botao("btRepetir", "Repetir (F6)").oculto().desabilitado().tab(972),
     botao("Button5", "Automático").comDica("Calcular em lote").oculto().desabilitado().tab(973),

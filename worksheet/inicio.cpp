@@ -4,25 +4,10 @@
 #include <string_view>
 
 #include "worksheet/TFormPrincipal.h"
+#include "worksheet/area_promocoes.h"
 
 namespace zmv::worksheet {
 namespace {
-
-// The promotion area, table by table (50 000 … 90 000): the box, the label
-// with the variant's code, and the value and quantity fields.
-struct AreaTabela {
-    std::string_view caixa;
-    std::string_view rotuloCodigo;
-    std::array<std::string_view, 6> campos;  // empty names pad the list
-};
-
-constexpr std::array<AreaTabela, 5> kTabelas = {{
-    {"cb50000", "Label84", {"eVlr50", "eQde501", "eQde502", "eQde503", "", ""}},
-    {"cb60000", "Label90", {"eVlr60", "eVlr602", "eQde60", "", "", ""}},
-    {"cb70000", "Label106", {"eVlr70", "eQde701", "eQde702", "eQde703", "eQde704", ""}},
-    {"cb80000", "Label118", {"eVlr80", "eQde80", "", "", "", ""}},
-    {"cb90000", "Label121", {"eVlr90", "", "", "", "", ""}},
-}};
 
 // Footer cells that show "0" when empty: the sales grid with its totals,
 // values, profits, margins and the transfer row.
@@ -144,24 +129,6 @@ void TFormPrincipal::SelecionarLoja() {
     focar(destino);
 }
 
-void TFormPrincipal::TravarPromocoes() {
-    for (const AreaTabela& t : kTabelas) {
-        // Unticked with its click action: with EscritaTabelasArmada off the
-        // action writes nothing.
-        marcar(t.caixa, false, false);
-        clicar(t.caixa);
-        habilitar(t.caixa, false);
-        habilitar(t.rotuloCodigo, false);
-    }
-    for (const AreaTabela& t : kTabelas) {
-        for (std::string_view campo : t.campos) {
-            if (!campo.empty()) {
-                habilitar(campo, false);
-            }
-        }
-    }
-}
-
 void TFormPrincipal::LimparRodape() {
     for (std::string_view rotulo : kChegadasRodape) {
         definirTexto(rotulo, "");
@@ -169,13 +136,9 @@ void TFormPrincipal::LimparRodape() {
     for (std::string_view celula : kGradeRodape) {
         definirTexto(celula, "0");
     }
-    for (const AreaTabela& t : kTabelas) {
+    for (const AreaTabela& t : kAreaPromocoes) {
         definirTexto(t.rotuloCodigo, "");
-        for (std::string_view campo : t.campos) {
-            if (!campo.empty()) {
-                escrever(campo, 0);
-            }
-        }
+        t.paraCadaCampo([this](std::string_view campo) { escrever(campo, 0); });
         // Unticked without its click action: clearing writes nothing.
         marcar(t.caixa, false, false);
     }

@@ -133,6 +133,7 @@ void TFormPrincipal::MargemBalcao() {
 
 void TFormPrincipal::SairVlCalculado1() {
     DerivarPrecos();
+    Recalcular();
 }
 
 // Hand edits of the instalment prices: snapped with the price before them;

@@ -40,11 +40,16 @@ class PlanilhaTest : public ::testing::Test {
         return paradas;
     }
 
+    // The tab order alone: entering eData loads the code's product, which
+    // without a code sends the focus back to eCodigo.
+    void semCarga() { f.eventos("eData").entrar = nullptr; }
+
     testing::AmbienteDeTeste amb;
     TFormPrincipal f{amb.ambiente};
 };
 
 TEST_F(PlanilhaTest, TabFromTheCodeWalksTheClerksPath) {
+    semCarga();
     focar("eCodigo");
     // Locked fields (every v… amount, eValorFabrica, eCAT, eFGTS, eCusto,
     // eLucro, eFilial, the margins and the other grid columns), disabled ones
@@ -70,6 +75,7 @@ TEST_F(PlanilhaTest, TabFromTheCodeWalksTheClerksPath) {
 }
 
 TEST_F(PlanilhaTest, AFullTabCycleStopsOnlyOnControlsThatTakeInputAndShiftTabReversesIt) {
+    semCarga();
     focar("eLojas");
     const std::vector<std::string> frente = volta(C::Tab);
     ASSERT_FALSE(frente.empty());
@@ -89,6 +95,7 @@ TEST_F(PlanilhaTest, AFullTabCycleStopsOnlyOnControlsThatTakeInputAndShiftTabRev
 }
 
 TEST_F(PlanilhaTest, LockingDecidesWhetherAFieldIsATabStop) {
+    semCarga();
     f.LiberarCampo("eCusto");
     f.TravarCampo("ePedido");
     focar("eLojas");
@@ -124,7 +131,8 @@ TEST_F(PlanilhaTest, TheNumericKeysTurnATypedPointIntoAComma) {
         {"VlBalcao6", nada, "0.5", "0,5"},
         {"eQuantMaxima", nada, "2.", "2,"},
         {"ePromoNumerica", nada, "3.", "3,"},
-        {"eData", nada, "01.02", "01,02"},
+        // Entering eData loads the product; here only its keys count.
+        {"eData", [](TFormPrincipal& p) { p.eventos("eData").entrar = nullptr; }, "01.02", "01,02"},
         {"eDataEntrada", nada, "01.02", "01,02"},
         {"vlrFora2", [](TFormPrincipal& p) { p.LiberarCampo("vlrFora2"); }, "7.5", "7,5"},
         {"eDifBalcao1", [](TFormPrincipal& p) { p.LiberarCampo("eDifBalcao1"); }, "7.5", "7,5"},

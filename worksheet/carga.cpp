@@ -1,0 +1,700 @@
+// Product lookup and loading: from the code the clerk types to a worksheet
+// showing the product, its current and headquarters prices, its last
+// calculation and its promotion tables, ready to be recalculated.
+//
+// Every query runs on the working connection, on the chosen store's
+// database, except the headquarters prices, read on the VARDIN database.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "base/datetime.h"
+#include "base/numbers.h"
+#include "schema/produtos.h"
+#include "stores/diretorio.h"
+#include "stores/trocar_banco.h"
+#include "worksheet/TFormPrincipal.h"
+#include "worksheet/area_promocoes.h"
+
+namespace zmv::worksheet {
+namespace {
+
+constexpr std::string_view kVardin = "VARDIN";
+
+constexpr std::string_view kVerificandoCalculo = "Verificando último cálculo do produto";
+
+constexpr std::array<std::string_view, 6> kPrecosCalculados = {
+    "VlCalculado1", "VlCalculado2", "VlCalculado3", "VlCalculado4", "VlBalcao5", "VlBalcao6",
+};
+constexpr std::array<std::string_view, 6> kPrecosAtuais = {
+    "vlAtual1", "vlAtual2", "vlAtual3", "vlAtual4", "VlAtual5", "VlAtual6",
+};
+constexpr std::array<std::string_view, 6> kPrecosVardin = {
+    "vlVardin1", "vlVardin2", "vlVardin3", "vlVardin4", "VlVardin5", "VlVardin6",
+};
+constexpr std::array<std::string_view, 4> kValoresFora = {
+    "vlrFora1",
+    "vlrFora2",
+    "vlrFora3",
+    "vlrFora4",
+};
+constexpr std::array<std::string_view, 6> kColunasVardin = {
+    "Vardin1", "Vardin2", "Vardin3", "Vardin4", "Vardin5", "Vardin6",
+};
+
+// The four dollar quotes with their date fields and stored columns.
+struct Cotacao {
+    std::string_view campo, data, coluna, colunaData;
+};
+constexpr std::array<Cotacao, 4> kCotacoes = {{
+    {"eDolarNegociado", "eDtDolarNegociado", "dola_negociado", "dola_dt_negociado"},
+    {"eDolarCalculado", "eDtDolarCalculado", "dola_calculado", "dola_dt_calculado"},
+    {"eDolarPago", "eDtDolarPago", "dola_pago", "dola_dt_pago"},
+    {"eDolarRecalculado", "eDtDolarRecalculado", "dola_recalculado", "dola_dt_recalculado"},
+}};
+
+// Fields LimparPlanilha empties.
+constexpr std::string_view kZeradosAoLimpar[] = {
+    "eNF",           "ePedido",         "eIPI_Entrada",   "eSubstituicao",
+    "ePIS_Entrada",  "eCofins_Entrada", "eFrete",         "eICMS_Entrada",
+    "eValorFabrica", "eFilial",         "eCAT",           "eICMS_Saida",
+    "eIPI_Saida",    "ePIS_Saida",      "eCofins_Saida",  "eIRPJ",
+    "eCSLL",         "eDespesas",       "eCusto",         "eLucro",
+    "ePREVIDENCIA",  "eFGTS",           "ePromoNumerica",
+};
+// The derived amounts of the cost build-up.
+constexpr std::string_view kValores[] = {
+    "vIPI_Entrada",  "vSubstituicao", "vPIS_Entrada", "vCofins_Entrada", "vFrete",
+    "vICMS_Entrada", "vIPI_Saida",    "vICMS_Saida",  "vPIS_Saida",      "vCofins_Saida",
+    "vIRPJ",         "vCSLL",         "vDespesas",    "vPrevidencia",    "vFGTS",
+};
+
+// ---- reading the rows: null reads 0 or empty, as the worksheet shows it
+
+double numero(const db::Row& r, std::string_view coluna) {
+    return r.number(coluna).value_or(0);
+}
+
+std::int64_t inteiro(const db::Row& r, std::string_view coluna) {
+    return r.integer(coluna).value_or(0);
+}
+
+std::string texto(const db::Row& r, std::string_view coluna) {
+    return r.text(coluna).value_or(std::string());
+}
+
+// A value as the database hands it over as text: whole numbers without
+// decimals, other numbers with a decimal comma, dates as the worksheet
+// shows them, null as nothing.
+std::string comoTexto(const db::Row& r, std::string_view coluna) {
+    const db::Value& v = r.value(coluna);
+    if (const auto* d = std::get_if<double>(&v)) {
+        if (std::isfinite(*d) && *d == std::trunc(*d) && std::fabs(*d) < 1e15) {
+            return std::to_string(static_cast<std::int64_t>(*d));
+        }
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", *d);
+        std::string s(buf);
+        for (char& ch : s) {
+            if (ch == '.') {
+                ch = ',';
+            }
+        }
+        return s;
+    }
+    if (const auto* dt = std::get_if<base::Date>(&v)) {
+        return base::formatarData(*dt);
+    }
+    if (const auto* dh = std::get_if<base::DateTime>(&v)) {
+        return base::formatarDataHora(*dh);
+    }
+    return texto(r, coluna);
+}
+
+// A whole number written in the text, blanks around it allowed; nothing
+// otherwise (also when it does not fit in 32 bits, as a code never does).
+std::optional<std::int64_t> inteiroDoTexto(std::string_view t) {
+    while (!t.empty() && t.front() == ' ') {
+        t.remove_prefix(1);
+    }
+    while (!t.empty() && t.back() == ' ') {
+        t.remove_suffix(1);
+    }
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+    }
+    std::int32_t v = 0;
+    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || erro != std::errc() || fim != t.data() + t.size()) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+bool comeca(std::string_view texto, std::string_view inicio) {
+    return texto.substr(0, inicio.size()) == inicio;
+}
+
+bool contem(std::string_view texto, std::string_view parte) {
+    return texto.find(parte) != std::string_view::npos;
+}
+
+// ---- origin hints ------------------------------------------------------------
+
+struct Dica {
+    std::string_view loja;
+    bool (*condicao)(const TFormPrincipal&);
+    std::string_view texto;
+};
+
+bool linhaM(const TFormPrincipal& f) {
+    return f.ProdFilo == "M";
+}
+
+// clang-format off
+constexpr Dica kDicas[] = {
+    {"VARDIN", [](const TFormPrincipal& f) { return !linhaM(f) && !f.ProdGraxaOleo; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 1,00%\rCrédito 4/7/0 -  3,50%\rCrédito 12 -  3,00%\rImp.Direta - 3,50%\rImp.Nacional -  3,50%"},
+    {"VARDIN", [](const TFormPrincipal& f) { return linhaM(f) && !f.ProdPneuCamara && !f.ProdGraxaOleo; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 3,00%\rS/SE - 3,50%\rImp.Direta - 3,50%\rImp.Nacional - 3,50%"},
+    {"VARDIN", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdCamara; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 18,73%\rS/SE - 24,94%\rImp.Direta - 0,00%\rImp.Nacional - 28,67%"},
+    {"VARDIN", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdPneu; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 21,79%\rS/SE - 28,31%\rImp.Direta - 0,00%\rImp.Nacional - 32,17%"},
+    {"VARDIN", [](const TFormPrincipal& f) { return f.ProdGraxaOleo; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 35,41%\rS/SE - 35,41%"},
+    {"VARDIN", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdCamara; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 18,73%\rS/SE - 24,94%\rImp.Direta - 0,00%\rImp.Nacional - 28,88%"},
+    {"MIROLAG", [](const TFormPrincipal& f) { return !linhaM(f) || contem(f.c("lblProduto").texto, "CARRO MAO"); },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE -  2,00%\rS/SE -  3,00%\rImp.Direta - 2,50%\rImp.Nacional -  3,00%"},
+    {"MIROLAG", [](const TFormPrincipal& f) { return linhaM(f) && !f.ProdPneuCamara && !f.ProdGraxaOleo; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 9,22%\rS/SE - 9,74%\rImp.Direta - 2,50%\rImp.Nacional - 10,06%"},
+    {"MIROLAG", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdCamara; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 18,73%\rS/SE - 24,94%\rImp.Direta - 2,50%\rImp.Nacional - 28,88%"},
+    {"MIROLAG", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdPneu; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 21,79%\rS/SE - 28,31%\rImp.Direta - 2,50%\rImp.Nacional - 32,17%"},
+    {"MIROLAG", [](const TFormPrincipal& f) { return f.ProdGraxaOleo; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 35,41%\rS/SE - 35,41%"},
+    {"SOVEL", [](const TFormPrincipal& f) { return linhaM(f) && !f.ProdPneuCamara && !f.ProdGraxaOleo; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 20,07%\rS/SE - 25,71%\rImp.Direta - 0,00%\rImp.Nacional - 28,71%"},
+    {"SOVEL", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdCamara; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 16,74\rS/SE - 23,20%\rImp.Direta - 0,00%\rImp.Nacional - 26,88%"},
+    {"SOVEL", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdPneu; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 19,60%\rS/SE - 26,26%\rImp.Direta - 0,00%\rImp.Nacional - 30,03%"},
+    {"SOVEL", [](const TFormPrincipal& f) { return f.ProdGraxaOleo; },
+     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 35,41%\rS/SE - 35,41%"},
+};
+// clang-format on
+
+}  // namespace
+
+std::int64_t TFormPrincipal::CodigoDigitado() const {
+    return inteiroDoTexto(c("eCodigo").texto).value_or(0);
+}
+
+// ---- the code field ---------------------------------------------------------
+
+void TFormPrincipal::EntrarCodigo() {
+    // 1, 2.
+    EscritaTabelasArmada = false;
+    TravarPromocoes();
+    habilitar("btGravar", false);
+    habilitar("btRepetir", false);
+    // 3.
+    if (c("panCompras").visivel) {
+        mostrar("panCompras", false);
+        focar("eDataEntrada");
+    }
+    // 4.
+    habilitar("Button7", false);
+    habilitar("btCalcular", false);
+    // 5. The per-product state.
+    CatCarregado = 0;
+    IpiEntradaAoEntrar = 0;
+    IpiEntradaDigitado = 0;
+    SubstAoEntrar = 0;
+    SubstDigitado = 0;
+    IcmsEntradaAoEntrar = 0;
+    IcmsEntradaDigitado = 0;
+    IcmsSaidaDigitado = 0;
+    DolarAoEntrar = {};
+    FlagsProduto = {};
+    CalculoEditado = false;
+    mostrar("Panel1", false);
+    mostrar("panEmbalagem", false);
+    habilitar("btFlags", false);
+    // 6.
+    LimparRodape();
+    for (std::string_view rotulo :
+         {"eBikeUsada", "Label61", "Label57", "Label30", "LabelLucroVardin"}) {
+        definirTexto(rotulo, "");
+    }
+    selecionarItem("eAutomatico", -1, false);
+    // 7, 8.
+    LimparPlanilha();
+    selecao_.definirLojaAtual(c("eLojas").texto);
+}
+
+void TFormPrincipal::TeclaCodigo(forms::Tecla& tecla) {
+    using C = forms::Tecla::Codigo;
+    switch (tecla.codigo) {
+        case C::Caractere:
+            if (tecla.caractere.size() != 1 || tecla.caractere[0] < '0' ||
+                tecla.caractere[0] > '9') {
+                tecla.consumida = true;
+            }
+            break;
+        case C::Esc:
+            mut("eCodigo").textoSelecionado = true;
+            tecla.consumida = true;
+            break;
+        case C::Enter:
+            tecla.consumida = true;
+            IcmsEntradaPadrao = 0;
+            definirTexto("eData", base::formatarData(base::hoje()));
+            focar("eData");
+            break;
+        default:
+            break;
+    }
+}
+
+void TFormPrincipal::SairCodigo() {
+    if (CodigoDigitado() > 0) {
+        LimparRodape();
+    }
+}
+
+void TFormPrincipal::ClicarCabecalho() {
+    definirTexto("eCodigo", base::SoDigitos(c("lblCodigo").texto));
+    focar("eCodigo");
+    mut("eCodigo").textoSelecionado = true;
+}
+
+// ---- the load -----------------------------------------------------------------
+
+void TFormPrincipal::LimparPlanilha() {
+    definirTexto("eData", base::formatarData(base::hoje()));
+    for (std::string_view campo : kZeradosAoLimpar) {
+        escrever(campo, 0);
+    }
+    for (std::string_view campo : kValoresFora) {
+        escrever(campo, 0);
+        TravarCampo(campo);
+    }
+    for (std::size_t i = 0; i < kPrecosAtuais.size(); ++i) {
+        escrever(kPrecosAtuais[i], 0);
+        escrever(kPrecosVardin[i], 0);
+    }
+    for (std::string_view campo : kValores) {
+        escrever(campo, 0);
+    }
+    for (std::string_view campo : kPrecosCalculados) {
+        escrever(campo, 0.01);
+    }
+    LiberarCampo("eICMS_Saida");
+    LiberarCampo("ePIS_Saida");
+    LiberarCampo("eCofins_Saida");
+    for (std::string_view marca : {"eSTPago", "eIcmsPago"}) {
+        marcar(marca, false, false);
+        habilitar(marca, false);
+    }
+}
+
+void TFormPrincipal::EntrarData() {
+    // User input waits while the load runs, also where a status text lets
+    // pending events through.
+    Ocupado ocupado(*this);
+
+    // 1.
+    if (CodigoDigitado() <= 0) {
+        focar("eCodigo");
+        return;
+    }
+    // 2.
+    habilitar("Button7", true);
+    habilitar("btCalcular", true);
+    EscritaTabelasArmada = false;
+    TravarPromocoes();
+    mostrar("Panel1", false);
+    mostrar("eDolar", false);
+    // 3.
+    LimparPlanilha();
+    PromoNumericaGravada = 0;
+    PromoComissaoGravada = 0;
+    ProdIpiSaida = 0;
+    for (const Cotacao& q : kCotacoes) {
+        definirTexto(q.data, base::formatarData(base::hoje()));
+    }
+    habilitar("btFlags", true);
+    habilitar("eDolarEntrada", false);
+    habilitar("eDolarEntradaCalculado", false);
+    for (std::string* cod : {&cod50, &cod60, &cod70, &cod80, &cod90}) {
+        cod->clear();
+    }
+    // 4.
+    if (c("eLojas").selecionado < 0) {
+        ambiente_.dialogos.erro(titulo(), "Escolha uma loja");
+        focar("eLojas");
+        return;
+    }
+    // 6.
+    if (!LoteEmExecucao) {
+        LinhaUltimoCalculo();
+        PrecosVardin();
+        IcmsEntradaPadrao = 6;
+    }
+    // 7.
+    if (!CarregarProduto()) {
+        ambiente_.dialogos.bipe(forms::Som::Padrao);
+        ambiente_.dialogos.erro(titulo(), "Código não encontrado");
+        focar("eCodigo");
+        return;
+    }
+    // 8, 9.
+    if (!LoteEmExecucao) {
+        MostrarDicasOrigem();
+    }
+    RestaurarUltimoCalculo();
+    // 10. The footer of the current store comes in here with the footer.
+    // 11.
+    if (c("eAutomatico").texto == "SIM") {
+        LiberarPromocoes();
+    }
+    // 12 to 16.
+    LerVariantes();
+    IcmsEntradaAoEntrar = 0;
+    IcmsEntradaDigitado = 0;
+    SubstAoEntrar = 0;
+    SubstDigitado = 0;
+    MargemBalcao();
+    if (c("chCalculado").marcado) {
+        Recalcular();
+    }
+    EscritaTabelasArmada = true;
+    focar("eData");
+}
+
+void TFormPrincipal::LinhaUltimoCalculo() {
+    MostrarStatus(kVerificandoCalculo);
+    const auto linha = schema::produtos::ultimoLogCalculo(ambiente_.AIBZMV, CodigoDigitado());
+    std::string usuario;
+    std::string quando;
+    if (linha) {
+        usuario = texto(*linha, "usuario");
+        quando = comoTexto(*linha, "data_hora");
+    }
+    definirTexto("Label57", "Último Cálculo: " + usuario + " em " + quando);
+    CalculoEditado = false;
+}
+
+void TFormPrincipal::PrecosVardin() {
+    db::Connection& conexao = ambiente_.AIBZMV;
+    BancoRetorno = conexao.connectionString();
+    MostrarStatus("Colhendo informações da Vardin");
+    const std::int64_t codigo = CodigoDigitado();
+    const auto ler = [&] { return schema::produtos::precosComLucro(conexao, codigo); };
+
+    std::optional<db::Row> linha;
+    if (stores::naVardin(conexao, ambiente_.diretorio)) {
+        linha = ler();
+    } else if (LojaAtual() != kVardin) {
+        // Back on the chosen store's database also when the read fails.
+        linha = stores::TrocarBanco(conexao, ambiente_.diretorio.conexaoDaLoja(kVardin),
+                                    BancoRetorno, ler);
+    } else {
+        // VARDIN is the chosen store: the connection stays on its database,
+        // unless the read fails, which leaves it where it was.
+        try {
+            stores::trocarPara(conexao, ambiente_.diretorio.conexaoDaLoja(kVardin));
+            linha = ler();
+        } catch (...) {
+            stores::detail::voltarDepoisDeFalha(conexao, BancoRetorno);
+            throw;
+        }
+    }
+
+    if (!linha) {
+        for (std::string_view campo : kPrecosVardin) {
+            escrever(campo, 0);
+        }
+        definirTexto("LabelLucroVardin", "Produtos não calculado na Vardin");
+        return;
+    }
+    for (std::size_t i = 0; i < kPrecosVardin.size(); ++i) {
+        escrever(kPrecosVardin[i], numero(*linha, kColunasVardin[i]));
+    }
+    definirTexto("LabelLucroVardin",
+                 "Lucro Vardin: " + base::formatarNumero(numero(*linha, "Lucro"), "#,##0.00"));
+}
+
+bool TFormPrincipal::CarregarProduto() {
+    // 1 to 3.
+    MostrarStatus("Obtendo informações do produto");
+    auto lido = schema::produtos::produtoComFamilia(ambiente_.AIBZMV, CodigoDigitado());
+    if (!lido) {
+        return false;
+    }
+    RegistroProduto = std::move(lido);
+    const db::Row& p = *RegistroProduto;
+
+    // 4. The product's state.
+    ProdCodigo = inteiro(p, "Codigo");
+    ProdCodigoReferencia = inteiro(p, "Codigo_Referencia");
+    ProdFilo = texto(p, "Ref_Filo");
+    ProdOrigem = static_cast<int>(inteiro(p, "Ref_Origem_Produto"));
+    ProdCstIcms = texto(p, "Ref_Cst_Icms");
+    ProdCstPis = texto(p, "Ref_Cst_Pis");
+    ProdIpiSaida = numero(p, "Ref_Ipi");
+    ProdPrecoMinimo = numero(p, "Minimo_Valor");
+    ProdPrecoMinimo2 = numero(p, "Minimo_Valor2");
+    ProdClasse = texto(p, "Ref_Classe");
+    ProdNome = texto(p, "Ref_Nome");
+    CustoFilialCarregado = numero(p, "Custo_Filial");
+    for (std::size_t i = 0; i < FlagsProduto.valores.size(); ++i) {
+        FlagsProduto.valores[i] = inteiro(p, "flag" + std::to_string(i + 1));
+    }
+    FlagsProduto.abc = texto(p, "flag_abc");
+    PromoNumericaGravada = FlagsProduto.valores[1];
+    PromoComissaoGravada = FlagsProduto.valores[0];
+    const auto codigoVariante = [&](std::string_view coluna) {
+        const auto v = p.integer(coluna);
+        return v ? std::to_string(*v) : std::string();
+    };
+    cod50 = codigoVariante("Cod50");
+    cod60 = codigoVariante("Cod60");
+    cod70 = codigoVariante("Cod70");
+    cod80 = codigoVariante("Cod80");
+    cod90 = codigoVariante("Cod90");
+
+    // 5. Imported: the dollar quotes of the code's last calculation.
+    if (ProdOrigem == 1) {
+        mostrar("eDolar", true);
+        habilitar("eDolarEntrada", true);
+        habilitar("eDolarEntradaCalculado", true);
+        for (const Cotacao& q : kCotacoes) {
+            escrever(q.campo, numero(p, q.coluna));
+        }
+        if (numero(p, "dola_negociado") > 0) {
+            for (const Cotacao& q : kCotacoes) {
+                if (const auto dia = p.date(q.colunaData)) {
+                    definirTexto(q.data, base::formatarData(*dia));
+                }
+            }
+        }
+        for (std::string_view campo :
+             {"eIPI_Saida", "ePIS_Saida", "eCofins_Saida", "eDespesas", "eCusto"}) {
+            LiberarCampo(campo);
+        }
+    }
+
+    // 6, 7.
+    escrever("eDespesas", static_cast<double>(inteiro(p, "Despesa")));
+    escrever("ePromoNumerica", static_cast<double>(PromoNumericaGravada));
+    escrever("ePromoComissao", static_cast<double>(PromoComissaoGravada));
+    const bool calculado = c("chCalculado").marcado;
+    habilitar("btGravar", PermissaoCalculo && calculado);
+    habilitar("btRepetir", PermissaoCalculo && calculado);
+    habilitar("Button5", PermissaoCalculo);
+
+    // 8.
+    AplicarRestricaoPromocoes();
+
+    // 9, 10, 11.
+    for (std::size_t i = 0; i < kValoresFora.size(); ++i) {
+        escrever(kValoresFora[i], numero(p, "Pomarel" + std::to_string(i + 1)));
+    }
+    LiberarValoresFora();
+    escrever("eDolarEntrada", numero(p, "Dolar_Entrada"));
+    escrever("eDolarEntradaCalculado", numero(p, "Dolar_Entrada_Calculado"));
+    for (std::size_t i = 0; i < kPrecosAtuais.size(); ++i) {
+        const double preco = numero(p, kColunasVardin[i]);
+        escrever(kPrecosAtuais[i], preco);
+        escrever(kPrecosCalculados[i], preco);
+    }
+
+    // 12. The header, from the reference row.
+    definirTexto("lblCodigo", std::to_string(ProdCodigoReferencia) + " ");
+    definirTexto("lblProduto", ProdNome + " " + texto(p, "Ref_Fabricante"));
+    definirTexto("lblItens", "ESTOQUE: " + comoTexto(p, "Ref_Estoque_Atual") +
+                                 "  -  EMBALAGEM: " + comoTexto(p, "Ref_Embalagem") +
+                                 "  -  COR: " + comoTexto(p, "Ref_Cor") +
+                                 "  -  FILO: " + comoTexto(p, "Ref_Filo") +
+                                 "  -  TIPO: " + comoTexto(p, "Ref_Tipo") +
+                                 "  -  ORIGEM: " + comoTexto(p, "Ref_Origem_Produto") +
+                                 "  -  CST ICMS: " + comoTexto(p, "Ref_Cst_Icms") +
+                                 "  -  CST PIS/COFINS: " + comoTexto(p, "Ref_Cst_Pis") + "  ");
+    const std::string automatico = p.text("Calc_Auto").value_or("SIM");
+    const auto& itens = c("eAutomatico").itens;
+    int indice = -1;
+    for (std::size_t i = 0; i < itens.size(); ++i) {
+        if (itens[i] == automatico) {
+            indice = static_cast<int>(i);
+        }
+    }
+    selecionarItem("eAutomatico", indice, false);
+
+    // 13. Category words: the reference row's name from its first
+    // characters, the header anywhere, letter case as written.
+    const std::string& descricao = c("lblProduto").texto;
+    ProdBikeUsada = inteiro(p, "Ref_Classe_id") == 1016;
+    ProdGraxaOleo = comeca(ProdNome, "GRAXA") || comeca(ProdNome, "OLEO");
+    ProdBicicletaEletrica = comeca(ProdNome, "BICICLETA") && contem(descricao, "ELETRICA");
+    ProdBicicletaKit = comeca(ProdNome, "BICICLETA") || contem(descricao, "KIT MONT");
+    ProdTinta = comeca(ProdNome, "TINTA");
+    ProdPneu = comeca(ProdNome, "PNEU");
+    ProdCamara = comeca(ProdNome, "CAMARA");
+    ProdPneuCamara = ProdPneu || ProdCamara;
+    ProdOutros = !(ProdPneuCamara || ProdTinta || ProdGraxaOleo || ProdBicicletaKit);
+    definirTexto("eBikeUsada", ProdBikeUsada ? "- BICICLETA USADA -" : "");
+
+    // 14, 15.
+    definirTexto("Label15", base::formatarNumero(numero(p, "Ref_Estoque_Atual"), "#,###,###,###"));
+    escrever("eQuantMaxima", static_cast<double>(inteiro(p, "Ref_Quant1")));
+    escrever("ePIS_Saida", numero(p, "PIS_Saida"));
+    escrever("eCofins_Saida", numero(p, "Cofins_Saida"));
+    escrever("eCusto", numero(p, "Custo_Saida"));
+
+    // 16. The margin the stored prices give.
+    const double preco = ler("VlCalculado1");
+    escrever("eLucro",
+             preco == 0 ? 0 : base::arredondarMeioPar(100 - ler("eCusto") * 100 / preco, 2));
+
+    // 17. CAT: the product's own only at SOVEL.
+    const double cat = numero(p, "Cat");
+    CatCarregado = cat == 0 ? 100 : cat;
+    escrever("eCAT", CatCarregado);
+    if (LojaAtual() != "SOVEL") {
+        escrever("eCAT", 100);
+    }
+    return true;
+}
+
+void TFormPrincipal::MostrarDicasOrigem() {
+    for (const Dica& d : kDicas) {
+        if (d.loja == LojaAtual() && d.condicao(*this)) {
+            ambiente_.dialogos.informacao(titulo(), d.texto);
+        }
+    }
+}
+
+void TFormPrincipal::RestaurarUltimoCalculo() {
+    // 1, 2. The reference product's calculation, also for a promotional code.
+    MostrarStatus(kVerificandoCalculo);
+    const std::int64_t referencia = inteiroDoTexto(c("lblCodigo").texto).value_or(0);
+    const auto linha = schema::produtos::calculo(ambiente_.AIBZMV, referencia);
+    // 3, 4.
+    if (lerInteiro("eCAT") < 1) {
+        escrever("eCAT", linha ? numero(*linha, "CAT") : 0);
+    }
+    mostrar("Label30", false);
+    // 6.
+    if (!linha) {
+        escrever("eICMS_Entrada", IcmsEntradaPadrao);
+        definirTexto("eDataEntrada", base::formatarData(base::hoje()));
+        return;
+    }
+    // 5.
+    const db::Row& r = *linha;
+    const bool novo = texto(r, "Novo_Calculo") == "S";
+    const bool lote = texto(r, "Calculo_Lote") == "S";
+    std::string marcas;
+    if (novo) {
+        marcas += "NOVO CÁLCULO";
+    }
+    if (novo && lote) {
+        marcas += " - ";
+    }
+    if (lote) {
+        marcas += "CÁLCULO EM LOTE";
+    }
+    definirTexto("Label30", marcas);
+    mostrar("Label30", true);
+
+    static constexpr std::pair<std::string_view, std::string_view> kTaxas[] = {
+        {"eNF", "Nota_Fiscal"},
+        {"ePedido", "Pedido"},
+        {"eIPI_Entrada", "IPI"},
+        {"eSubstituicao", "Substituicao"},
+        {"ePIS_Entrada", "Pis"},
+        {"eCofins_Entrada", "Cofins"},
+        {"eFrete", "Frete"},
+        {"eICMS_Entrada", "ICM_Entrada"},
+        {"eValorFabrica", "Valor_Fabrica"},
+        {"eFilial", "Vlr_Filial"},
+        {"eICMS_Saida", "ICM_Saida"},
+    };
+    for (const auto& [campo, coluna] : kTaxas) {
+        escrever(campo, numero(r, coluna));
+    }
+    if (ler("eFilial") != 0) {
+        CustoFilialCarregado = ler("eFilial");
+    } else {
+        escrever("eFilial", CustoFilialCarregado);
+    }
+    // The stored amounts; the sale PIS and Cofins amounts too, while the
+    // rate fields keep the product's own rates.
+    static constexpr std::pair<std::string_view, std::string_view> kValoresGravados[] = {
+        {"vSubstituicao", "Vlr_Financeiro"},
+        {"vPIS_Entrada", "Vlr_PIS"},
+        {"vCofins_Entrada", "Vlr_Cofins"},
+        {"vIPI_Entrada", "Vlr_IPI"},
+        {"vFrete", "Vlr_Frete"},
+        {"vICMS_Entrada", "Vlr_ICME"},
+        {"vICMS_Saida", "Vlr_ICMS"},
+        {"vIPI_Saida", "Vlr_IPI_Saida"},
+        {"vFGTS", "Vlr_FGTS"},
+        {"vPIS_Saida", "Vlr_Pis_Saida"},
+        {"vCofins_Saida", "Vlr_Cofins_Saida"},
+    };
+    for (const auto& [campo, coluna] : kValoresGravados) {
+        escrever(campo, numero(r, coluna));
+    }
+    marcar("eSTPago", texto(r, "ST_Pago") == "S", false);
+    marcar("eIcmsPago", texto(r, "ICMS_Pago") == "S", false);
+    habilitar("eSTPago", true);
+    habilitar("eIcmsPago", true);
+    escrever("vDespesas", 0);
+    if (ler("eDespesas") > 0) {
+        escrever("vDespesas", ler("VlCalculado1") * ler("eDespesas") / 100);
+    }
+}
+
+void TFormPrincipal::LerVariantes() {
+    const std::int64_t referencia = inteiroDoTexto(c("lblCodigo").texto).value_or(0);
+    const db::Rows linhas = schema::produtos::familia(ambiente_.AIBZMV, referencia);
+    EscritaTabelasArmada = false;
+    for (const db::Row& linha : linhas) {
+        const std::int64_t codigo = inteiro(linha, "Codigo");
+        MostrarStatus("Rodapé... Informações do código " + std::to_string(codigo));
+        const AreaTabela* area = areaDoCodigo(codigo);
+        if (area == nullptr) {
+            definirTexto("Label15",
+                         base::formatarNumero(numero(linha, "Estoque_Atual"), "#,###,##0"));
+            continue;
+        }
+        const bool naTabela = VarianteEmTabela(codigo);
+        marcar(area->caixa, naTabela);
+        definirTexto(area->rotuloCodigo, std::to_string(codigo));
+        for (std::size_t i = 0; i < area->valores.size(); ++i) {
+            if (!area->valores[i].empty()) {
+                escrever(area->valores[i], numero(linha, kColunasVardin[i]));
+            }
+        }
+        for (std::size_t i = 0; i < area->quantidades.size(); ++i) {
+            if (!area->quantidades[i].empty()) {
+                escrever(area->quantidades[i],
+                         static_cast<double>(inteiro(linha, "Quant" + std::to_string(i + 1))));
+            }
+        }
+        if (naTabela && area->rotuloSegueCaixa) {
+            habilitar(area->rotuloCodigo, true);
+        }
+        area->paraCadaCampo([&](std::string_view campo) { habilitar(campo, naTabela); });
+    }
+    mostrar("Panel1", false);
+}
+
+}  // namespace zmv::worksheet
