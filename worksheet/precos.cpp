@@ -86,7 +86,7 @@ bool TFormPrincipal::VerificarPrecoMinimo(std::string_view tabela, double p1, do
 
 void TFormPrincipal::DerivarPrecos() {
     const Cadeia cadeia = CadeiaDe(ProdPneu, ProdCamara, ProdGraxaOleo, ProdBicicletaKit);
-    const RegraDerivacao regra = RegraDerivacaoDe(lerInteiro("eCodigo"), cadeia);
+    const RegraDerivacao regra = RegraDerivacaoDe(CodigoDigitado(), cadeia);
     const double p = AjustarPrecoPadrao(ler("VlCalculado1"), 0);
 
     switch (regra.tipo) {
@@ -167,7 +167,7 @@ void TFormPrincipal::SairVlrFora2() {
 }
 
 void TFormPrincipal::LiberarValoresFora() {
-    const bool editaveis = ValoresForaEditaveis(c("eLojas").texto, lerInteiro("eCodigo"));
+    const bool editaveis = ValoresForaEditaveis(c("eLojas").texto, CodigoDigitado());
     for (std::string_view campo : kValoresFora) {
         if (editaveis) {
             LiberarCampo(campo);

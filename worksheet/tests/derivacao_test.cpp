@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ini.h"
+#include "base/numbers.h"
 #include "db/tests/test_database.h"
 #include "worksheet/TFormPrincipal.h"
 #include "worksheet/derivacao.h"
@@ -228,7 +229,8 @@ TEST_F(DerivacaoTest, WithStandardValuesEachPriceMovesPastTheOneBefore) {
     }
 }
 
-TEST_F(DerivacaoTest, LeavingTheCashPriceDerivesTheOthers) {
+TEST_F(DerivacaoTest, LeavingTheCashPriceDerivesTheOthersThenRecalculates) {
+    f.selecionarItem("eLojas", 0, false);  // VARDIN shown, no switch
     f.marcar("chPrecoPadrao", false);
     f.escrever("eCodigo", 1234567);
     ASSERT_TRUE(f.usuarioFoca("VlCalculado1"));
@@ -237,6 +239,11 @@ TEST_F(DerivacaoTest, LeavingTheCashPriceDerivesTheOthers) {
     EXPECT_EQ(f.nomeDoFoco(), "VlCalculado2");
     EXPECT_EQ(precos(), (std::vector<std::string>{"100,00", "103,09", "108,52", "111,88", "115,24",
                                                   "120,83"}));
+    // The cost of selling now follows the cash price of 100 (expenses of 17 %
+    // of it at least), and the counter margins follow the cost.
+    EXPECT_GE(f.ler("eCusto"), 17.0);
+    EXPECT_EQ(f.ler("eDifBalcao1"), base::arredondar((1 - f.ler("eCusto") / 115.24) * 100, 2));
+    EXPECT_TRUE(amb.dialogos.registros.empty());
 }
 
 TEST_F(DerivacaoTest, HandEditsOfPricesTwoToFourAreSnappedWithThePriceBefore) {
