@@ -251,4 +251,22 @@ std::string SoDigitos(std::string_view texto) {
     return out;
 }
 
+std::optional<std::int64_t> inteiroDoTexto(std::string_view t) {
+    while (!t.empty() && t.front() == ' ') {
+        t.remove_prefix(1);
+    }
+    while (!t.empty() && t.back() == ' ') {
+        t.remove_suffix(1);
+    }
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+    }
+    std::int32_t v = 0;
+    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || erro != std::errc() || fim != t.data() + t.size()) {
+        return std::nullopt;
+    }
+    return v;
+}
+
 }  // namespace zmv::base

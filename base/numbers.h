@@ -5,6 +5,8 @@
 // Every rounding here works on the exact decimal expansion of the stored
 // double, so 2.675 (stored as 2.67499999999999982236431605997495353221893310546875)
 // rounds down to 2.67, while 0.125 (stored exactly) is a true half.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,5 +41,10 @@ double TextoParaNumero(std::string_view texto);
 
 // Only the ASCII digits of the text, in order.
 std::string SoDigitos(std::string_view texto);
+
+// A whole number written in the text, blanks around it and a leading "+"
+// allowed; nothing otherwise (also when it does not fit in 32 bits, as a
+// product code never does).
+std::optional<std::int64_t> inteiroDoTexto(std::string_view texto);
 
 }  // namespace zmv::base

@@ -4,7 +4,6 @@
 //
 // Every query runs on the working connection, on the chosen store's
 // database, except the headquarters prices, read on the VARDIN database.
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -17,6 +16,7 @@
 #include "stores/trocar_banco.h"
 #include "worksheet/TFormPrincipal.h"
 #include "worksheet/area_promocoes.h"
+#include "worksheet/grade_precos.h"
 
 namespace zmv::worksheet {
 namespace {
@@ -25,21 +25,6 @@ constexpr std::string_view kVardin = "VARDIN";
 
 constexpr std::string_view kVerificandoCalculo = "Verificando último cálculo do produto";
 
-constexpr std::array<std::string_view, 6> kPrecosCalculados = {
-    "VlCalculado1", "VlCalculado2", "VlCalculado3", "VlCalculado4", "VlBalcao5", "VlBalcao6",
-};
-constexpr std::array<std::string_view, 6> kPrecosAtuais = {
-    "vlAtual1", "vlAtual2", "vlAtual3", "vlAtual4", "VlAtual5", "VlAtual6",
-};
-constexpr std::array<std::string_view, 6> kPrecosVardin = {
-    "vlVardin1", "vlVardin2", "vlVardin3", "vlVardin4", "VlVardin5", "VlVardin6",
-};
-constexpr std::array<std::string_view, 4> kValoresFora = {
-    "vlrFora1",
-    "vlrFora2",
-    "vlrFora3",
-    "vlrFora4",
-};
 constexpr std::array<std::string_view, 6> kColunasVardin = {
     "Vardin1", "Vardin2", "Vardin3", "Vardin4", "Vardin5", "Vardin6",
 };
@@ -113,26 +98,6 @@ std::string comoTexto(const db::Row& r, std::string_view coluna) {
     return texto(r, coluna);
 }
 
-// A whole number written in the text, blanks around it allowed; nothing
-// otherwise (also when it does not fit in 32 bits, as a code never does).
-std::optional<std::int64_t> inteiroDoTexto(std::string_view t) {
-    while (!t.empty() && t.front() == ' ') {
-        t.remove_prefix(1);
-    }
-    while (!t.empty() && t.back() == ' ') {
-        t.remove_suffix(1);
-    }
-    if (!t.empty() && t.front() == '+') {
-        t.remove_prefix(1);
-    }
-    std::int32_t v = 0;
-    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || erro != std::errc() || fim != t.data() + t.size()) {
-        return std::nullopt;
-    }
-    return v;
-}
-
 bool comeca(std::string_view texto, std::string_view inicio) {
     return texto.substr(0, inicio.size()) == inicio;
 }
@@ -191,7 +156,7 @@ constexpr Dica kDicas[] = {
 }  // namespace
 
 std::int64_t TFormPrincipal::CodigoDigitado() const {
-    return inteiroDoTexto(c("eCodigo").texto).value_or(0);
+    return base::inteiroDoTexto(c("eCodigo").texto).value_or(0);
 }
 
 // ---- the code field ---------------------------------------------------------
@@ -583,7 +548,7 @@ void TFormPrincipal::MostrarDicasOrigem() {
 void TFormPrincipal::RestaurarUltimoCalculo() {
     // 1, 2. The reference product's calculation, also for a promotional code.
     MostrarStatus(kVerificandoCalculo);
-    const std::int64_t referencia = inteiroDoTexto(c("lblCodigo").texto).value_or(0);
+    const std::int64_t referencia = base::inteiroDoTexto(c("lblCodigo").texto).value_or(0);
     const auto linha = schema::produtos::calculo(ambiente_.AIBZMV, referencia);
     // 3, 4.
     if (lerInteiro("eCAT") < 1) {
@@ -663,7 +628,7 @@ void TFormPrincipal::RestaurarUltimoCalculo() {
 }
 
 void TFormPrincipal::LerVariantes() {
-    const std::int64_t referencia = inteiroDoTexto(c("lblCodigo").texto).value_or(0);
+    const std::int64_t referencia = base::inteiroDoTexto(c("lblCodigo").texto).value_or(0);
     const db::Rows linhas = schema::produtos::familia(ambiente_.AIBZMV, referencia);
     EscritaTabelasArmada = false;
     for (const db::Row& linha : linhas) {

@@ -3,52 +3,24 @@
 // prices with the counter margins, the out-of-state values and the
 // permissions read at activation.
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/numbers.h"
 #include "schema/suporte.h"
 #include "schema/valores_fora.h"
 #include "stores/permissoes.h"
 #include "stores/trocar_banco.h"
 #include "worksheet/TFormPrincipal.h"
 #include "worksheet/derivacao.h"
+#include "worksheet/grade_precos.h"
 #include "worksheet/precos_padrao.h"
 #include "worksheet/valores_fora.h"
 
 namespace zmv::worksheet {
-namespace {
-
-constexpr std::array<std::string_view, 6> kPrecosCalculados = {
-    "VlCalculado1", "VlCalculado2", "VlCalculado3", "VlCalculado4", "VlBalcao5", "VlBalcao6",
-};
-
-constexpr std::array<std::string_view, 4> kValoresFora = {
-    "vlrFora1",
-    "vlrFora2",
-    "vlrFora3",
-    "vlrFora4",
-};
-
-// The reference code lblCodigo shows ("1234567 "): the digits between the
-// blanks, or nothing when there is no number there.
-std::optional<std::int64_t> codigoDoRotulo(std::string_view texto) {
-    const auto inicio = texto.find_first_not_of(' ');
-    if (inicio == std::string_view::npos) {
-        return std::nullopt;
-    }
-    texto = texto.substr(inicio, texto.find_last_not_of(' ') - inicio + 1);
-    std::int64_t codigo = 0;
-    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), codigo);
-    if (erro != std::errc() || fim != texto.data() + texto.size()) {
-        return std::nullopt;
-    }
-    return codigo;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // ---- standard values and minimum prices -----------------------------------------
 
@@ -179,7 +151,7 @@ void TFormPrincipal::LiberarValoresFora() {
 
 void TFormPrincipal::ExibirValoresFora() {
     // Without a product on screen there is no family to show.
-    const std::optional<std::int64_t> referencia = codigoDoRotulo(c("lblCodigo").texto);
+    const std::optional<std::int64_t> referencia = base::inteiroDoTexto(c("lblCodigo").texto);
     if (!referencia) {
         return;
     }

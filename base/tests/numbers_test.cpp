@@ -301,3 +301,27 @@ TEST(SoDigitos, MantemSoOsAlgarismosAscii) {
 
 }  // namespace
 }  // namespace zmv::base
+
+namespace zmv::base {
+namespace {
+
+TEST(InteiroDoTexto, OnlyAWholeNumberWithBlanksAround) {
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> casos = {
+        {"1000104", 1000104},
+        {" 1000104 ", 1000104},
+        {"+12", 12},
+        {"-5", -5},
+        {"", std::nullopt},
+        {"12,5", std::nullopt},
+        {"12a", std::nullopt},
+        {"1.000", std::nullopt},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        EXPECT_EQ(inteiroDoTexto(texto), esperado) << texto;
+    }
+}
+
+}  // namespace
+}  // namespace zmv::base
