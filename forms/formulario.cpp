@@ -423,6 +423,14 @@ bool Formulario::usuarioDigita(std::string_view texto) {
 }
 
 bool Formulario::usuarioClica(std::string_view nome) {
+    return acionar(nome, true);
+}
+
+bool Formulario::usuarioAciona(std::string_view nome) {
+    return acionar(nome, false);
+}
+
+bool Formulario::acionar(std::string_view nome, bool comMouse) {
     if (ocupado()) {
         return false;
     }
@@ -438,9 +446,10 @@ bool Formulario::usuarioClica(std::string_view nome) {
         if (alvo.aceitaFoco() && alvo.tipo != Tipo::Rotulo && foco_ != &alvo) {
             focar(nome);
         }
-        if (ev != nullptr) {
+        // As with a real button: pressed, then the click happens while the
+        // button is let go, then the release handler sees the new state.
+        if (ev != nullptr && comMouse) {
             executar(ev->apertar);
-            executar(ev->soltar);
         }
         if (alvo.tipo == Tipo::Caixa) {
             marcar(nome, !alvo.marcado, true);
@@ -458,6 +467,9 @@ bool Formulario::usuarioClica(std::string_view nome) {
             }
         } else if (ev != nullptr) {
             executar(ev->clique);
+        }
+        if (ev != nullptr && comMouse) {
+            executar(ev->soltar);
         }
     });
     return true;

@@ -118,7 +118,13 @@ class Formulario {
     bool usuarioTecla(Tecla tecla);
     // Selects the focused control's text and types `texto` key by key.
     bool usuarioDigita(std::string_view texto);
+    // A mouse click: the focus comes first, then the press handler, the
+    // click (a check box toggles, a radio button ticks), the release handler.
     bool usuarioClica(std::string_view nome);
+    // The same from the keyboard (Space on a button, check box or radio
+    // button, an arrow key in a group of radio buttons): no mouse, so the
+    // press and release handlers do not run.
+    bool usuarioAciona(std::string_view nome);
     bool usuarioEscolhe(std::string_view nome, std::string_view item);
 
     // ---- the operation guard
@@ -159,6 +165,7 @@ class Formulario {
     void digitarCaractere(Controle& c, const std::string& caractere);
     void apagarCaractere(Controle& c);
     bool recebeEntrada(const Controle& c) const;
+    bool acionar(std::string_view nome, bool comMouse);
 
     std::string nome_;
     std::string titulo_;
