@@ -1,0 +1,110 @@
+#include "ui/dialogos_qt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+
+#include "ui/vista_formulario.h"
+
+namespace zmv::ui {
+namespace {
+
+QWidget* janelaAtiva() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return QApplication::activeWindow();
+}
+
+void caixa(QMessageBox::Icon icone, std::string_view titulo, std::string_view texto) {
+    QMessageBox m(icone, ui::texto(titulo), textoDeMensagem(texto), QMessageBox::Ok, janelaAtiva());
+    m.setTextFormat(Qt::PlainText);
+    m.exec();
+}
+
+}  // namespace
+
+QString textoDeMensagem(std::string_view t) {
+    QString s = texto(t);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+void DialogosQt::informacao(std::string_view titulo, std::string_view t) {
+    caixa(QMessageBox::Information, titulo, t);
+}
+
+void DialogosQt::erro(std::string_view titulo, std::string_view t) {
+    caixa(QMessageBox::Critical, titulo, t);
+}
+
+void DialogosQt::mensagem(std::string_view titulo, std::string_view t) {
+    caixa(QMessageBox::NoIcon, titulo, t);
+}
+
+bool DialogosQt::perguntar(std::string_view titulo, std::string_view t, bool simPadrao) {
+    QMessageBox m(QMessageBox::Question, texto(titulo), textoDeMensagem(t),
+                  QMessageBox::Yes | QMessageBox::No, janelaAtiva());
+    m.setTextFormat(Qt::PlainText);
+    m.setDefaultButton(simPadrao ? QMessageBox::Yes : QMessageBox::No);
+    m.setEscapeButton(QMessageBox::No);
+    return m.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::string> DialogosQt::abrirArquivo(std::string_view titulo,
+                                                    std::string_view filtro,
+                                                    std::string_view pastaInicial) {
+    const QString escolhido = QFileDialog::getOpenFileName(janelaAtiva(), texto(titulo),
+                                                           texto(pastaInicial), texto(filtro));
+    if (escolhido.isEmpty()) {
+        return std::nullopt;
+    }
+    return utf8(escolhido);
+}
+
+std::optional<std::string> DialogosQt::salvarArquivo(std::string_view titulo,
+                                                     std::string_view filtro,
+                                                     std::string_view pastaInicial) {
+    const QString escolhido = QFileDialog::getSaveFileName(janelaAtiva(), texto(titulo),
+                                                           texto(pastaInicial), texto(filtro));
+    if (escolhido.isEmpty()) {
+        return std::nullopt;
+    }
+    return utf8(escolhido);
+}
+
+void DialogosQt::bipe(forms::Som) {
+    QApplication::beep();
+}
+
+void DialogosQt::status(std::string_view) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool instalarTraducoes() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        return false;
+    }
+    const auto portugues = [] {
+        return QCoreApplication::translate("QPlatformTheme", "&Yes") != QLatin1String("&Yes");
+    };
+    if (portugues()) {
+        return true;
+    }
+    auto* traducao = new QTranslator(app);
+    if (!traducao->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete traducao;
+        return false;
+    }
+    QCoreApplication::installTranslator(traducao);
+    return portugues();
+}
+
+}  // namespace zmv::ui
