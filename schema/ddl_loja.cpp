@@ -283,27 +283,13 @@ BEGIN
            Quant4 = :p_quant4
      WHERE Codigo = :p_codigo;
 END)",
-
-    "GRANT ALL ON Produtos TO PUBLIC",
-    "GRANT ALL ON Calculo TO PUBLIC",
-    "GRANT ALL ON log_calculo TO PUBLIC",
-    "GRANT ALL ON Tabela TO PUBLIC",
-    "GRANT ALL ON preco_anterior TO PUBLIC",
-    "GRANT ALL ON N_Promocao TO PUBLIC",
-    "GRANT ALL ON N_Compras TO PUBLIC",
-    "GRANT ALL ON produtos_preco_minimo TO PUBLIC",
-    "GRANT ALL ON pedidos_mestre TO PUBLIC",
-    "GRANT ALL ON pedidos_produtos TO PUBLIC",
-    "GRANT ALL ON entradaresumo TO PUBLIC",
-    "GRANT ALL ON entradas TO PUBLIC",
-    "GRANT SELECT, UPDATE ON Produtos TO PROCEDURE produtos_atualiza_quant",
-    "GRANT EXECUTE ON PROCEDURE produtos_atualiza_quant TO PUBLIC",
 });
 
 }  // namespace
 
 void criarEsquemaLoja(db::Connection& conexao) {
     detail::executarDdl(conexao, kDdlLoja);
+    detail::executarDdl(conexao, detail::kPermissoesLoja);
 }
 
 }  // namespace zmv::schema
