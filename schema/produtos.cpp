@@ -89,6 +89,16 @@ db::Params doCodigo(std::int64_t codigo) {
     return p;
 }
 
+constexpr std::string_view kPrecosFora = R"(SELECT Codigo, Codigo_Referencia AS CodRef,
+    Pomarel1 AS Preco1, Pomarel2 AS Preco2, Pomarel3 AS Preco3, Pomarel4 AS Preco4
+FROM Produtos
+WHERE Codigo_Referencia = :CodRef)";
+
+constexpr std::string_view kPrecosDentro = R"(SELECT Codigo, Codigo_Referencia AS CodRef,
+    Vardin1 AS Preco1, Vardin2 AS Preco2, Vardin3 AS Preco3, Vardin4 AS Preco4
+FROM Produtos
+WHERE Codigo_Referencia = :CodRef)";
+
 }  // namespace
 
 std::optional<db::Row> ultimoLogCalculo(db::Connection& conexao, std::int64_t codigo) {
@@ -114,6 +124,12 @@ db::Rows familia(db::Connection& conexao, std::int64_t codigoReferencia) {
 bool varianteEmTabela(db::Connection& conexao, std::int64_t codigo) {
     const auto linha = conexao.queryOne(kVarianteEmTabela, doCodigo(codigo));
     return linha && linha->integer("Quantas").value_or(0) > 0;
+}
+
+db::Rows precosDaFamilia(db::Connection& conexao, std::int64_t codigoReferencia,
+                         bool foraDoEstado) {
+    return conexao.query(foraDoEstado ? kPrecosFora : kPrecosDentro,
+                         {{"CodRef", codigoReferencia}});
 }
 
 }  // namespace zmv::schema::produtos

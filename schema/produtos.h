@@ -2,7 +2,8 @@
 // Statements the worksheet's product load runs on a store database: the last
 // line of the calculation history, the headquarters prices, the product with
 // its family, the last calculation, the rows of the family and the promotion
-// test of a variant. Every value is bound; a select that finds nothing is
+// test of a variant, and the family's prices the promotion area shows.
+// Every value is bound; a select that finds nothing is
 // "no row" (std::nullopt).
 #include <cstdint>
 #include <optional>
@@ -48,5 +49,10 @@ db::Rows familia(db::Connection& conexao, std::int64_t codigoReferencia);
 // Tabela holds a row of the code in one of the five promotion tables
 // ("50000" … "90000").
 bool varianteEmTabela(db::Connection& conexao, std::int64_t codigo);
+
+// Every row whose Codigo_Referencia is `codigoReferencia`: Codigo, CodRef
+// (its Codigo_Referencia) and Preco1 … Preco4, which are Pomarel1 … Pomarel4
+// when `foraDoEstado`, Vardin1 … Vardin4 otherwise.
+db::Rows precosDaFamilia(db::Connection& conexao, std::int64_t codigoReferencia, bool foraDoEstado);
 
 }  // namespace zmv::schema::produtos

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "base/numbers.h"
+#include "schema/produtos.h"
 #include "schema/suporte.h"
-#include "schema/valores_fora.h"
 #include "stores/permissoes.h"
 #include "stores/trocar_banco.h"
 #include "worksheet/TFormPrincipal.h"
@@ -156,7 +156,7 @@ void TFormPrincipal::ExibirValoresFora() {
         return;
     }
     const db::Rows linhas =
-        schema::valores_fora::precosDaFamilia(ambiente_.AIBZMV, *referencia, c("chFora").marcado);
+        schema::produtos::precosDaFamilia(ambiente_.AIBZMV, *referencia, c("chFora").marcado);
     for (const db::Row& linha : linhas) {
         const std::int64_t codigo = linha.integer("Codigo").value_or(0);
         const DestinoFora* destino = DestinoForaDe(codigo);
