@@ -237,7 +237,7 @@ class Passos {
                 poe("vICMS_Saida", p / 100 * taxa - le("vICMS_Entrada"));
                 break;
             case FormulaIcms::ProporcionalAoCat:
-                poe("vICMS_Saida", le("eCAT") / 100 * p * (taxa / 100));
+                poe("vICMS_Saida", le("eCAT") / 100 * p * taxa / 100);
                 break;
         }
     }

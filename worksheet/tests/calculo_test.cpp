@@ -129,7 +129,7 @@ class CalculoTest : public ::testing::Test {
 
     void verificar(const TFormPrincipal& p, const Caso& caso) {
         for (const auto& [campo, valor] : caso.esperado) {
-            EXPECT_NEAR(p.ler(campo), valor, 1e-9)
+            EXPECT_EQ(p.ler(campo), valor)
                 << caso.nome << ": " << campo << " shows " << p.c(campo).texto;
         }
     }
@@ -497,6 +497,15 @@ TEST_F(CalculoTest, EveryRuleSetAndCategory) {
          0,
          [](TFormPrincipal&, Entradas& e) { e.preco = 100; },
          {{"vICMS_Saida", 9.5}}},
+        // ((50 / 100 x 10.35) x 19) / 100 is 0.98325000000000007 and rounds
+        // up; 0.5 x 10.35 x 0.19 would be 0.98324999999999996 and round down.
+        {"SOVEL, price 10.35: ICMS evaluated left to right, 0.9833",
+         "SOVEL",
+         K::Peca,
+         "M",
+         0,
+         [](TFormPrincipal&, Entradas& e) { e.preco = 10.35; },
+         {{"vICMS_Saida", 0.9833}}},
         {"SOVEL, imported: half the product's IPI less the entry IPI, halved by CAT",
          "SOVEL",
          K::Peca,
@@ -794,7 +803,7 @@ TEST_F(CalculoTest, ExpenseRowsByCodeRange) {
         p.escrever("eDespesas", 8);
         p.Recalcular();
         EXPECT_EQ(p.ler("eDespesas"), caso.esperado) << caso.codigo;
-        EXPECT_NEAR(p.ler("vDespesas"), caso.esperado * 2, 1e-9) << caso.codigo;
+        EXPECT_EQ(p.ler("vDespesas"), caso.esperado * 2) << caso.codigo;
     }
 }
 
