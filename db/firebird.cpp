@@ -3,6 +3,7 @@
 #include <firebird/Interface.h>
 
 #include <fmt/format.h>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/numbers.h"
 #include "base/win1252.h"
 #include "db/error.h"
 
@@ -176,8 +178,39 @@ char assinatura(const Value& v) {
     return static_cast<char>('0' + v.index());
 }
 
-double potencia10(int scale) {
-    return std::pow(10.0, scale);
+// 10^n as a double, exact for n up to 22.
+double potenciaExata10(int n) {
+    static constexpr std::array<double, 23> kPotencias = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return n >= 0 && n < static_cast<int>(kPotencias.size())
+               ? kPotencias[static_cast<std::size_t>(n)]
+               : std::pow(10.0, n);
+}
+
+// A NUMERIC/DECIMAL value: the scaled integer divided by the exact power of
+// ten gives the double nearest to the stored decimal, so 190 at scale -2
+// reads as 1.9 itself (multiplying by 0.01 would give 1.9000000000000001).
+double deEscalado(std::int64_t v, int scale) {
+    return scale < 0 ? static_cast<double>(v) / potenciaExata10(-scale)
+                     : static_cast<double>(v) * potenciaExata10(scale);
+}
+
+// The scaled integer a double is stored as in a NUMERIC/DECIMAL of `casas`
+// decimals: the value rounded as the worksheet's fields round (halves away
+// from zero on the exact decimal value), so the column keeps what a field
+// of those decimals shows.
+std::int64_t paraEscalado(double v, int casas) {
+    const double arredondado = base::arredondar(v, casas) * potenciaExata10(casas);
+    if (!std::isfinite(arredondado) || std::fabs(arredondado) >= 9.2e18) {
+        throw Error(ErrorKind::Other,
+                    fmt::format("O valor {} não cabe numa coluna de {} casas decimais", v, casas));
+    }
+    return std::llround(arredondado);
+}
+
+bool inteiroEscalado(unsigned type, int scale) {
+    return scale < 0 && (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64);
 }
 
 // Where one column of an output message lives and how to read it.
@@ -210,6 +243,9 @@ struct Prepared {
     fb::IMessageMetadata* outMeta = nullptr;  // as the server describes the columns
     std::shared_ptr<const Columns> columns;
     std::vector<Campo> campos;
+    // Per parameter: the decimals of a NUMERIC/DECIMAL the statement
+    // expects there, 0 for any other type.
+    std::vector<int> casasEntrada;
     unsigned type = 0;
     unsigned outLength = 0;
     // Input messages built for the kinds values were bound with, by signature.
@@ -362,7 +398,7 @@ Value lerColuna(const Campo& campo, const unsigned char* buf, fb::IAttachment* a
         if (scale == 0) {
             return v;
         }
-        return static_cast<double>(v) * potencia10(scale);
+        return deEscalado(v, scale);
     };
     switch (type) {
         case SQL_TEXT: {
@@ -428,8 +464,10 @@ void escrever(unsigned char* p, const T& v) {
 }
 
 // Sets the message field for one bound value's kind.
-void descreverParametro(fb::IMetadataBuilder* b, unsigned i, const Value& v,
-                        std::size_t bytesTexto) {
+// A double bound where the statement expects a NUMERIC/DECIMAL (`casas` > 0)
+// travels as that column's scaled integer.
+void descreverParametro(fb::IMetadataBuilder* b, unsigned i, const Value& v, std::size_t bytesTexto,
+                        int casas) {
     Status st;
     auto tipo = [&](unsigned t, unsigned len) {
         b->setType(&st, i, t);
@@ -444,7 +482,12 @@ void descreverParametro(fb::IMetadataBuilder* b, unsigned i, const Value& v,
             tipo(SQL_INT64, sizeof(ISC_INT64));
             break;
         case 2:
-            tipo(SQL_DOUBLE, sizeof(double));
+            if (casas > 0) {
+                tipo(SQL_INT64, sizeof(ISC_INT64));
+                b->setScale(&st, i, -casas);
+            } else {
+                tipo(SQL_DOUBLE, sizeof(double));
+            }
             break;
         case 3:
             tipo(SQL_VARYING, static_cast<unsigned>(std::max<std::size_t>(bytesTexto, 1)));
@@ -475,13 +518,17 @@ ISC_TIME codificarHora(const base::Time& t) {
                               static_cast<unsigned>(t.decimilesimos));
 }
 
-void gravarParametro(unsigned char* p, const Value& v, const std::string& texto) {
+void gravarParametro(unsigned char* p, const Value& v, const std::string& texto, int casas) {
     switch (v.index()) {
         case 1:
             escrever<ISC_INT64>(p, std::get<std::int64_t>(v));
             break;
         case 2:
-            escrever(p, std::get<double>(v));
+            if (casas > 0) {
+                escrever<ISC_INT64>(p, paraEscalado(std::get<double>(v), casas));
+            } else {
+                escrever(p, std::get<double>(v));
+            }
             break;
         case 3: {
             escrever(p, static_cast<std::uint16_t>(texto.size()));
@@ -629,6 +676,11 @@ struct FirebirdConnection::State {
             throw Error(ErrorKind::Other,
                         "Use parâmetros nomeados (:Nome) e não marcadores '?' no comando SQL");
         }
+        for (unsigned i = 0; i < p->names.size(); ++i) {
+            const int scale = p->inMeta->getScale(&st, i);
+            p->casasEntrada.push_back(inteiroEscalado(p->inMeta->getType(&st, i), scale) ? -scale
+                                                                                         : 0);
+        }
         auto& ref = *p;
         a.statements.emplace(chave, std::move(p));
         return ref;
@@ -641,6 +693,7 @@ struct FirebirdConnection::State {
         std::vector<const Value*> valores;
         std::vector<std::string> textos(p.names.size());
         std::vector<std::size_t> capacidades(p.names.size(), 0);
+        std::vector<int> casas(p.names.size(), 0);
         std::string sig;
         valores.reserve(p.names.size());
         for (std::size_t i = 0; i < p.names.size(); ++i) {
@@ -651,6 +704,9 @@ struct FirebirdConnection::State {
             }
             valores.push_back(v);
             sig.push_back(assinatura(*v));
+            if (std::holds_alternative<double>(*v)) {
+                casas[i] = p.casasEntrada[i];
+            }
             if (const auto* s = std::get_if<std::string>(v)) {
                 textos[i] = base::paraWin1252(*s);
                 // Text lengths differ from call to call: a message is built
@@ -672,7 +728,7 @@ struct FirebirdConnection::State {
             fb::IMetadataBuilder* b = p.inMeta->getBuilder(&st);
             try {
                 for (unsigned i = 0; i < valores.size(); ++i) {
-                    descreverParametro(b, i, *valores[i], capacidades[i]);
+                    descreverParametro(b, i, *valores[i], capacidades[i], casas[i]);
                 }
                 meta = b->getMetadata(&st);
             } catch (...) {
@@ -698,7 +754,8 @@ struct FirebirdConnection::State {
             const short nulo = isNull(*valores[i]) ? -1 : 0;
             escrever(buffer.data() + msg->posicoes[i].nullOffset, nulo);
             if (nulo == 0) {
-                gravarParametro(buffer.data() + msg->posicoes[i].offset, *valores[i], textos[i]);
+                gravarParametro(buffer.data() + msg->posicoes[i].offset, *valores[i], textos[i],
+                                casas[i]);
             }
         }
         return msg->meta;

@@ -27,4 +27,8 @@ void criarEsquemaSuporte(db::Connection& conexao);
 // module reads by kind of value and not by exact column type.
 void criarEsquemaLojaEstrangeiro(db::Connection& conexao);
 
+// The support database of such an installation: the standard values as
+// NUMERIC(15,2), the settings' names as CHAR, other key types and order.
+void criarEsquemaSuporteEstrangeiro(db::Connection& conexao);
+
 }  // namespace zmv::schema

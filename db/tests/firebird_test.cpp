@@ -5,6 +5,9 @@
 #include <fmt/format.h>
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "db/error.h"
 #include "db/firebird.h"
@@ -106,10 +109,72 @@ TEST_F(FirebirdTest, BindsByKindWhateverTheColumnType) {
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->integer("codigo"), 1000123);
     EXPECT_EQ(r->integer("quant"), 3);
-    EXPECT_DOUBLE_EQ(*r->number("valor"), 12.3456);
+    EXPECT_EQ(*r->number("valor"), 12.3456);
     EXPECT_EQ(r->text("letra"), "NR");  // CHAR's trailing blanks are not part of the value
     EXPECT_EQ(r->date("data_hora"), (base::Date{2025, 1, 31}));
     EXPECT_EQ(r->text("texto_num"), "77");
+}
+
+// A NUMERIC of any scale and storage reads back as the very double that
+// was bound (the one a field showing those decimals holds), compared
+// exactly: 1.90 stored must equal 1.90 typed.
+TEST_F(FirebirdTest, NumericOfEveryScaleAndStorageReadsBackExactly) {
+    c_->execute(
+        "create table decimais (n integer not null primary key, "
+        "s2 numeric(4,2), i2 numeric(9,2), b2 numeric(18,2), "
+        "i3 numeric(9,3), b3 decimal(18,3), i4 numeric(9,4), b4 numeric(18,4))");
+    struct Caso {
+        double valor;
+        const char* colunas;  // those that can hold it
+    };
+    const std::vector<Caso> casos = {
+        {0.10, "s2 i2 b2 i3 b3 i4 b4"},  {1.90, "s2 i2 b2 i3 b3 i4 b4"},
+        {2.90, "s2 i2 b2 i3 b3 i4 b4"},  {409.90, "i2 b2 i3 b3 i4 b4"},
+        {999.90, "i2 b2 i3 b3 i4 b4"},   {1990.00, "i2 b2 i3 b3 i4 b4"},
+        {12345678.91, "b2 b3 b4"},       {-0.10, "s2 i2 b2 i3 b3 i4 b4"},
+        {-1.90, "s2 i2 b2 i3 b3 i4 b4"}, {-409.90, "i2 b2 i3 b3 i4 b4"},
+        {-12345678.91, "b2 b3 b4"},      {0.123, "i3 b3 i4 b4"},
+        {-2.675, "i3 b3 i4 b4"},         {0.9833, "i4 b4"},
+        {-1234.5678, "i4 b4"},           {12345678.9876, "b4"},
+    };
+    std::int64_t n = 0;
+    for (const Caso& caso : casos) {
+        std::istringstream colunas(caso.colunas);
+        for (std::string coluna; colunas >> coluna;) {
+            SCOPED_TRACE(fmt::format("{} em {}", caso.valor, coluna));
+            ++n;
+            // The column name is ours, from the table above, never input.
+            c_->execute(fmt::format("insert into decimais (n, {}) values (:N, :Valor)", coluna),
+                        {{"N", n}, {"Valor", caso.valor}});
+            auto r = c_->queryOne(fmt::format("select {} as v, {} * 1 as escalado, "
+                                              "cast({} as varchar(30)) as texto "
+                                              "from decimais where n = :N",
+                                              coluna, coluna, coluna),
+                                  {{"N", n}});
+            ASSERT_TRUE(r.has_value());
+            EXPECT_EQ(*r->number("v"), caso.valor);
+            EXPECT_EQ(*r->number("escalado"), caso.valor);
+            // What the column holds is the decimal itself.
+            EXPECT_EQ(std::strtod(r->text("texto")->c_str(), nullptr), caso.valor)
+                << *r->text("texto");
+        }
+    }
+}
+
+// A double with more decimals than the column keeps is stored as a field
+// of the column's decimals would show it: halves away from zero on the
+// decimal the double really holds.
+TEST_F(FirebirdTest, DoubleIntoNarrowerNumericRoundsAsTheFieldShows) {
+    c_->execute("create table estreita (n integer, v numeric(15,2))");
+    const std::vector<std::pair<double, double>> casos = {
+        {0.125, 0.13}, {-0.125, -0.13}, {2.675, 2.67}, {1.005, 1.0}, {10.355, 10.36}};
+    std::int64_t n = 0;
+    for (const auto& [escrito, guardado] : casos) {
+        c_->execute("insert into estreita values (:N, :V)", {{"N", ++n}, {"V", escrito}});
+        auto r = c_->queryOne("select v from estreita where n = :N", {{"N", n}});
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(*r->number("v"), guardado) << escrito;
+    }
 }
 
 TEST_F(FirebirdTest, UpdateOrInsertAndProcedureWithParameters) {

@@ -94,14 +94,14 @@ TEST_F(FormularioTest, NumericFieldsRoundOnWriteAndReadTheTextBack) {
     for (const auto& caso : casos) {
         f.escrever(caso.campo, caso.escrito);
         EXPECT_EQ(f.c(caso.campo).texto, caso.texto) << caso.escrito;
-        EXPECT_DOUBLE_EQ(f.ler(caso.campo), caso.lido) << caso.escrito;
+        EXPECT_EQ(f.ler(caso.campo), caso.lido) << caso.escrito;
     }
     for (const char* texto : {"1.234,5", "-", "12,", "", "abc"}) {
         f.definirTexto("eA", texto);
         const double esperado = std::string(texto) == "1.234,5" ? 1234.5
                                 : std::string(texto) == "12,"   ? 12.0
                                                                 : 0.0;
-        EXPECT_DOUBLE_EQ(f.ler("eA"), esperado) << texto;
+        EXPECT_EQ(f.ler("eA"), esperado) << texto;
     }
 }
 

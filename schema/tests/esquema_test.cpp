@@ -351,7 +351,7 @@ void conferirColuna(const db::Row& linha, const Coluna& c) {
                    [&](double v) {
                        const auto lido = linha.number(c.nome);
                        ASSERT_TRUE(lido.has_value());
-                       EXPECT_DOUBLE_EQ(*lido, v);
+                       EXPECT_EQ(*lido, v);
                    },
                    [&](const std::string& v) { EXPECT_EQ(linha.text(c.nome), v); },
                    [&](const Date& v) { EXPECT_EQ(linha.date(c.nome), v); },
@@ -545,10 +545,12 @@ INSTANTIATE_TEST_SUITE_P(Esquemas, EsquemaLojaTest,
                                            Esquema{"Estrangeiro", criarEsquemaLojaEstrangeiro}),
                          nomeDoEsquema);
 
-TEST(EsquemaSuporteTest, TabelasGuardamSeusValoresEAListaAdmiteRepetidos) {
+class EsquemaSuporteTest : public ::testing::TestWithParam<Esquema> {};
+
+TEST_P(EsquemaSuporteTest, TabelasGuardamSeusValoresEAListaAdmiteRepetidos) {
     db::testing::TestDatabase banco{"suporte"};
     auto conexao = banco.connect();
-    criarEsquemaSuporte(*conexao);
+    GetParam().criar(*conexao);
     gravarELerTudo(*conexao, casosSuporte());
 
     // The standard values are read DISTINCT and in order; the table itself
@@ -559,13 +561,18 @@ TEST(EsquemaSuporteTest, TabelasGuardamSeusValoresEAListaAdmiteRepetidos) {
     const db::Rows valores =
         conexao->query("SELECT DISTINCT VALOR FROM VALORES_PADRAO ORDER BY VALOR");
     ASSERT_EQ(valores.size(), 3u);
-    EXPECT_DOUBLE_EQ(*valores[0].number("VALOR"), 9.9);
-    EXPECT_DOUBLE_EQ(*valores[2].number("VALOR"), 12.9);
+    EXPECT_EQ(*valores[0].number("VALOR"), 9.9);
+    EXPECT_EQ(*valores[2].number("VALOR"), 12.9);
 
     EXPECT_THROW(conexao->execute(carga::kInserirPropriedade,
                                   {{"ID", i(4)}, {"NOME", t("OUTRA")}, {"VALOR", t("")}}),
                  db::Error);
 }
+
+INSTANTIATE_TEST_SUITE_P(Esquemas, EsquemaSuporteTest,
+                         ::testing::Values(Esquema{"Nosso", criarEsquemaSuporte},
+                                           Esquema{"Estrangeiro", criarEsquemaSuporteEstrangeiro}),
+                         nomeDoEsquema);
 
 }  // namespace
 }  // namespace zmv::schema

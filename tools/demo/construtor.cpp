@@ -927,7 +927,8 @@ void construirDemo(const OpcoesDemo& opcoes, std::ostream& progresso) {
         const auto t0 = std::chrono::steady_clock::now();
         const std::filesystem::path caminho = pasta / (std::string(loja.arquivo) + ".fdb");
         abrir(caminho);
-        schema::criarEsquemaLoja(conexao);
+        (opcoes.tiposEstrangeiros ? schema::criarEsquemaLojaEstrangeiro
+                                  : schema::criarEsquemaLoja)(conexao);
         const Contagem n = gravarLoja(conexao, loja, indice++, hoje);
         fechar();
         ini.escrever("DB", loja.chaveDiretorio, caminho.string());
@@ -941,7 +942,8 @@ void construirDemo(const OpcoesDemo& opcoes, std::ostream& progresso) {
     const auto t0 = std::chrono::steady_clock::now();
     const std::filesystem::path suporte = pasta / "suporte.fdb";
     abrir(suporte);
-    schema::criarEsquemaSuporte(conexao);
+    (opcoes.tiposEstrangeiros ? schema::criarEsquemaSuporteEstrangeiro
+                              : schema::criarEsquemaSuporte)(conexao);
     const ContagemSuporte ns = gravarSuporte(conexao);
     fechar();
     ini.escrever("DB", "SUPORTE", suporte.string());

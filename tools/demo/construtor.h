@@ -12,6 +12,9 @@ struct OpcoesDemo {
     std::filesystem::path pastaBancos;  // where the .fdb files go
     std::filesystem::path pastaConfig;  // where dbconfig.ini goes
     db::Credentials credenciais;        // owner of the new databases
+    // The databases as another installation types them (NUMERIC money,
+    // CHAR text), for trying the worksheet on such a schema.
+    bool tiposEstrangeiros = false;
 };
 
 // Replaces every file it makes (an existing database is dropped first), so a

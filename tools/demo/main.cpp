@@ -19,15 +19,18 @@
 namespace {
 
 constexpr std::string_view kUso =
-    "Uso: zmv-demo --out PASTA_DOS_BANCOS [--config PASTA_DO_DBCONFIG]\n"
+    "Uso: zmv-demo --out PASTA_DOS_BANCOS [--config PASTA_DO_DBCONFIG] [--tipos-estrangeiros]\n"
     "Cria os 13 bancos das lojas e o banco de suporte (Firebird embutido) em\n"
     "PASTA_DOS_BANCOS e grava o dbconfig.ini em PASTA_DO_DBCONFIG (por padrão,\n"
-    "a pasta deste programa). Arquivos existentes são substituídos.\n";
+    "a pasta deste programa). Arquivos existentes são substituídos.\n"
+    "--tipos-estrangeiros cria os bancos com os tipos de outra instalação\n"
+    "(valores NUMERIC, textos CHAR).\n";
 
 struct Argumentos {
     std::optional<std::filesystem::path> saida;
     std::optional<std::filesystem::path> config;
     bool ajuda = false;
+    bool tiposEstrangeiros = false;
 };
 
 std::optional<Argumentos> lerArgumentos(int argc, char** argv) {
@@ -36,6 +39,8 @@ std::optional<Argumentos> lerArgumentos(int argc, char** argv) {
         const std::string_view arg = argv[k];
         if (arg == "--help" || arg == "-h") {
             a.ajuda = true;
+        } else if (arg == "--tipos-estrangeiros") {
+            a.tiposEstrangeiros = true;
         } else if ((arg == "--out" || arg == "--config") && k + 1 < argc) {
             (arg == "--out" ? a.saida : a.config) = std::filesystem::path(argv[++k]);
         } else {
@@ -61,6 +66,7 @@ int main(int argc, char** argv) {
     try {
         zmv::demo::OpcoesDemo opcoes;
         opcoes.pastaBancos = *args->saida;
+        opcoes.tiposEstrangeiros = args->tiposEstrangeiros;
         opcoes.pastaConfig = args->config ? *args->config : zmv::base::pastaDoExecutavel();
         const char* senha = std::getenv("ZMV_DEMO_PASSWORD");
         opcoes.credenciais = {"DEMO", senha == nullptr ? std::string() : std::string(senha)};

@@ -265,7 +265,7 @@ TEST_F(PlanilhaTest, NumericFieldsRoundOnWriteAndReadBackWhatTheyShow) {
     for (const CasoEscrita& caso : casos) {
         f.escrever(caso.campo, caso.valor);
         EXPECT_EQ(f.c(caso.campo).texto, caso.texto) << caso.campo;
-        EXPECT_DOUBLE_EQ(f.ler(caso.campo), caso.lido) << caso.campo;
+        EXPECT_EQ(f.ler(caso.campo), caso.lido) << caso.campo;
     }
 }
 

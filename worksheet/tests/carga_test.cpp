@@ -305,10 +305,10 @@ TEST_P(CargaTest, APromotionalCodeShowsItsPricesWithTheReferenceProduct) {
     EXPECT_EQ(f.ProdCodigo, 5000101);
     EXPECT_EQ(f.ProdCodigoReferencia, 1000101);
     EXPECT_TRUE(f.ProdOutros);
-    EXPECT_DOUBLE_EQ(f.ProdPrecoMinimo, 25.4);
-    EXPECT_DOUBLE_EQ(f.ProdPrecoMinimo2, 0);
-    EXPECT_DOUBLE_EQ(f.CatCarregado, 50);
-    EXPECT_DOUBLE_EQ(f.CustoFilialCarregado, 14.29);
+    EXPECT_EQ(f.ProdPrecoMinimo, 25.4);
+    EXPECT_EQ(f.ProdPrecoMinimo2, 0);
+    EXPECT_EQ(f.CatCarregado, 50);
+    EXPECT_EQ(f.CustoFilialCarregado, 14.29);
 
     // The newest line of the code's history.
     EXPECT_EQ(texto(f, "Label57"), "Último Cálculo: MARIA.SILVA em 10/03/2025 14:30:00");
@@ -444,7 +444,7 @@ TEST_P(CargaTest, AProductWithoutStoredCalculationOrHistoryOrHeadquartersRecord)
     EXPECT_FALSE(f.c("eSTPago").habilitado);
     // No flags, no minimum, no variants.
     EXPECT_EQ(texto(f, "ePromoNumerica"), "0");
-    EXPECT_DOUBLE_EQ(f.ProdPrecoMinimo, 0);
+    EXPECT_EQ(f.ProdPrecoMinimo, 0);
     EXPECT_EQ(f.cod50, "");
     EXPECT_EQ(texto(f, "Label84"), "");
     EXPECT_FALSE(f.c("cb50000").marcado);
@@ -568,7 +568,7 @@ TEST_P(CargaTest, CatIsTheProductsOwnOnlyAtSovel) {
     for (const Caso& caso : casos) {
         carregar(f, caso.loja, std::to_string(caso.codigo).c_str());
         EXPECT_EQ(texto(f, "eCAT"), caso.eCAT) << caso.loja << " " << caso.codigo;
-        EXPECT_DOUBLE_EQ(f.CatCarregado, caso.carregado) << caso.loja << " " << caso.codigo;
+        EXPECT_EQ(f.CatCarregado, caso.carregado) << caso.loja << " " << caso.codigo;
         EXPECT_EQ(texto(f, "eLucro"), "20,00");
     }
     ASSERT_TRUE(erros.empty()) << erros.front();

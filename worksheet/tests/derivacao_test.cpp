@@ -328,9 +328,11 @@ TEST(FatorBalcao, LowerBoundIncludedUpperBoundExcluded) {
 }
 
 TEST(MargemDoBalcao, PercentOverTheCounterPriceAndZeroWithoutOne) {
-    EXPECT_DOUBLE_EQ(MargemDoBalcao(100, 125), 20);
-    EXPECT_DOUBLE_EQ(MargemDoBalcao(100, 80), -25);
-    EXPECT_DOUBLE_EQ(MargemDoBalcao(0, 80), 100);
+    // (1 - 0.8) x 100 is 19.999999999999996; the margin field shows 20,00.
+    EXPECT_EQ(MargemDoBalcao(100, 125), 19.999999999999996);
+    EXPECT_EQ(base::arredondar(MargemDoBalcao(100, 125), 2), 20);
+    EXPECT_EQ(MargemDoBalcao(100, 80), -25);
+    EXPECT_EQ(MargemDoBalcao(0, 80), 100);
     EXPECT_EQ(MargemDoBalcao(100, 0), 0);
     EXPECT_EQ(MargemDoBalcao(0, 0), 0);
 }
