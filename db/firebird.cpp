@@ -1,11 +1,17 @@
 #include "db/firebird.h"
 
 #include <firebird/Interface.h>
+#include <langinfo.h>
 
 #include <fmt/format.h>
 #include <array>
+#include <atomic>
+#include <clocale>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -25,8 +31,24 @@ constexpr unsigned kWin1252 = 53;
 constexpr unsigned kOctets = 1;
 constexpr unsigned kDialect = 3;
 
+// The engine and the client library turn a file name into the bytes the
+// file system sees through the process's character type locale; in the C
+// locale (a program that never set one, a service) that knows no accented
+// letter and a folder "lojaç" cannot be opened. Our names are UTF-8, so
+// the locale's character type is made UTF-8 when it is not, before the
+// library's first use.
+void garantirNomesEmUtf8() {
+    const char* codigo = nl_langinfo(CODESET);
+    if (codigo == nullptr || std::strcmp(codigo, "UTF-8") != 0) {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+}
+
 fb::IMaster* master() {
-    static fb::IMaster* const m = fb::fb_get_master_interface();
+    static fb::IMaster* const m = [] {
+        garantirNomesEmUtf8();
+        return fb::fb_get_master_interface();
+    }();
     return m;
 }
 
@@ -117,13 +139,22 @@ Error erroDe(const fb::FbException& e) {
 
 // A parameter block with exactly the user name and password, the
 // character set text travels in, and the dialect.
-std::vector<unsigned char> blocoDeConexao(const Credentials& cred, bool criar, int pageSize) {
+std::vector<unsigned char> blocoDeConexao(const Credentials& cred, bool criar, int pageSize,
+                                          int connectTimeoutSeconds = 0) {
     Status st;
     fb::IXpbBuilder* dpb = util()->getXpbBuilder(&st, fb::IXpbBuilder::DPB, nullptr, 0);
+    // The connection string, user name and password are UTF-8, as is every
+    // text of ours; saying so keeps the client library from reading them in
+    // the process's locale (a C locale knows no accented letter).
+    dpb->insertTag(&st, isc_dpb_utf8_filename);
     dpb->insertString(&st, isc_dpb_user_name, cred.user.c_str());
     dpb->insertString(&st, isc_dpb_password, cred.password.c_str());
     dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
     dpb->insertInt(&st, isc_dpb_sql_dialect, static_cast<int>(kDialect));
+    if (connectTimeoutSeconds > 0) {
+        // A server that accepts the connection and then says nothing.
+        dpb->insertInt(&st, isc_dpb_connect_timeout, connectTimeoutSeconds);
+    }
     if (criar) {
         dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
@@ -142,6 +173,24 @@ std::vector<unsigned char> blocoDeTransacao(int lockTimeoutSeconds) {
     tpb->insertTag(&st, isc_tpb_rec_version);
     tpb->insertTag(&st, isc_tpb_wait);
     tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeoutSeconds);
+    const auto* p = tpb->getBuffer(&st);
+    std::vector<unsigned char> bytes(p, p + tpb->getBufferLength(&st));
+    tpb->dispose();
+    return bytes;
+}
+
+// Reads: read-only, read committed (record version), kept open on each
+// attachment. Firebird lets such a transaction stay open without holding
+// back garbage collection, and each statement sees what others committed
+// before it started; a read thus costs no transaction of its own and no
+// commit, which on an embedded database writes to disk.
+std::vector<unsigned char> blocoDeLeitura() {
+    Status st;
+    fb::IXpbBuilder* tpb = util()->getXpbBuilder(&st, fb::IXpbBuilder::TPB, nullptr, 0);
+    tpb->insertTag(&st, isc_tpb_read);
+    tpb->insertTag(&st, isc_tpb_read_committed);
+    tpb->insertTag(&st, isc_tpb_rec_version);
+    tpb->insertTag(&st, isc_tpb_nowait);
     const auto* p = tpb->getBuffer(&st);
     std::vector<unsigned char> bytes(p, p + tpb->getBufferLength(&st));
     tpb->dispose();
@@ -280,11 +329,116 @@ struct Prepared {
     }
 };
 
+// Bounds every call into the client library: a server that stops
+// answering (a frozen process, a pulled cable) would otherwise hold the
+// clerk's screen for as long as it stays so. A thread of its own waits for
+// the deadline of the call in progress and, once it passes, aborts that
+// attachment from outside (the client library allows exactly this from
+// another thread); the call then fails and the attachment is dropped.
+class Vigia {
+  public:
+    explicit Vigia(int segundos) : limite_(segundos) {}
+    ~Vigia() {
+        {
+            std::lock_guard<std::mutex> trava(mutex_);
+            fim_ = true;
+        }
+        mudou_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    Vigia(const Vigia&) = delete;
+    Vigia& operator=(const Vigia&) = delete;
+
+    int segundos() const { return limite_; }
+
+    // One guarded call at a time (everything runs on one thread).
+    class Chamada {
+      public:
+        Chamada(Vigia& v, fb::IAttachment* att) : v_(v) { v_.armar(att); }
+        ~Chamada() { v_.desarmar(); }
+        Chamada(const Chamada&) = delete;
+        Chamada& operator=(const Chamada&) = delete;
+        // The deadline passed and the attachment was aborted.
+        bool disparou() const { return v_.disparou_; }
+
+      private:
+        Vigia& v_;
+    };
+
+  private:
+    void armar(fb::IAttachment* att) {
+        if (limite_ <= 0) {
+            return;
+        }
+        std::lock_guard<std::mutex> trava(mutex_);
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { vigiar(); });
+        }
+        alvo_ = att;
+        disparou_ = false;
+        prazo_ = std::chrono::steady_clock::now() + std::chrono::seconds(limite_);
+        mudou_.notify_all();
+    }
+    void desarmar() {
+        if (limite_ <= 0) {
+            return;
+        }
+        std::lock_guard<std::mutex> trava(mutex_);
+        alvo_ = nullptr;
+    }
+    void vigiar() {
+        std::unique_lock<std::mutex> trava(mutex_);
+        while (!fim_) {
+            if (alvo_ == nullptr) {
+                mudou_.wait(trava);
+                continue;
+            }
+            if (mudou_.wait_until(trava, prazo_) == std::cv_status::timeout && alvo_ != nullptr &&
+                std::chrono::steady_clock::now() >= prazo_) {
+                QuietStatus qs;
+                alvo_->cancelOperation(&qs, fb_cancel_abort);
+                disparou_ = true;
+                alvo_ = nullptr;
+            }
+        }
+    }
+
+    const int limite_;
+    std::mutex mutex_;
+    std::condition_variable mudou_;
+    std::thread thread_;
+    fb::IAttachment* alvo_ = nullptr;
+    std::chrono::steady_clock::time_point prazo_;
+    bool fim_ = false;
+    std::atomic<bool> disparou_ = false;
+};
+
+// What a failed call becomes: the client's error, or, when the watchdog
+// aborted the attachment meanwhile, a plain statement of that naming the
+// database.
+Error erroVigiado(const fb::FbException& e, const Vigia& vigia, bool disparou,
+                  const std::string& conexao) {
+    Error erro = erroDe(e);
+    if (!disparou) {
+        return erro;
+    }
+    return Error(ErrorKind::ConnectionLost,
+                 fmt::format("O banco de dados {} não respondeu em {} segundos e a conexão foi "
+                             "encerrada.\r({})",
+                             conexao, vigia.segundos(), erro.what()),
+                 erro.codes());
+}
+
 class FbTransaction;
 
 struct Attachment {
     std::string conexao;
     fb::IAttachment* att = nullptr;
+    // The read transaction, started with the first read.
+    fb::ITransaction* leitura = nullptr;
+    Vigia* vigia = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Prepared>> statements;
     std::unordered_set<FbTransaction*> transactions;
 };
@@ -305,17 +459,21 @@ class FbTransaction final : public Transaction::Impl {
 
     void commit() override {
         exigirAtiva();
+        Vigia::Chamada chamada(*att_->vigia, att_->att);
         try {
             Status st;
             tra_->commit(&st);
             tra_ = nullptr;
             desligar();
         } catch (const fb::FbException& e) {
-            throw erroDe(e);
+            throw erroVigiado(e, *att_->vigia, chamada.disparou(), att_->conexao);
         }
     }
     void rollback() override {
         exigirAtiva();
+        Vigia::Chamada chamada(*att_->vigia, att_->att);
+        Vigia& vigia = *att_->vigia;
+        const std::string conexao = att_->conexao;
         fb::ITransaction* tra = std::exchange(tra_, nullptr);
         desligar();
         try {
@@ -323,7 +481,7 @@ class FbTransaction final : public Transaction::Impl {
             tra->rollback(&st);
         } catch (const fb::FbException& e) {
             tra->release();
-            throw erroDe(e);
+            throw erroVigiado(e, vigia, chamada.disparou(), conexao);
         }
     }
     bool active() const override { return tra_ != nullptr; }
@@ -563,6 +721,8 @@ struct FirebirdConnection::State {
     std::string conexao;
     Credentials credenciais;
     std::vector<unsigned char> tpb;
+    std::vector<unsigned char> tpbLeitura;
+    std::unique_ptr<Vigia> vigia;
     std::unordered_map<std::string, std::unique_ptr<Attachment>> pool;
     Attachment* atual = nullptr;
     // Connected as the caller sees it: stays true when a dead attachment was
@@ -578,6 +738,14 @@ struct FirebirdConnection::State {
             t->abandonar(dead);
         }
         a->transactions.clear();
+        if (a->leitura != nullptr) {
+            if (dead) {
+                a->leitura->release();
+            } else {
+                liberarTransacao(a->leitura, true);
+            }
+            a->leitura = nullptr;
+        }
         for (auto& [sql, p] : a->statements) {
             p->release(!dead);
         }
@@ -622,7 +790,8 @@ struct FirebirdConnection::State {
         try {
             auto a = std::make_unique<Attachment>();
             a->conexao = conexao;
-            a->att = anexar(conexao, blocoDeConexao(credenciais, false, 0));
+            a->att = anexar(conexao, blocoDeConexao(credenciais, false, 0, vigia->segundos()));
+            a->vigia = vigia.get();
             ++stats.attachments;
             atual = a.get();
             pool.emplace(conexao, std::move(a));
@@ -771,13 +940,36 @@ struct FirebirdConnection::State {
         return Row(p.columns, std::move(valores));
     }
 
-    // Runs one statement, in the given transaction or in a short one of its
-    // own, collecting the rows it returns.
+    // The attachment's read transaction, started when first needed.
+    fb::ITransaction* leituraDe(Attachment& a) {
+        if (a.leitura == nullptr) {
+            Status st;
+            a.leitura = a.att->startTransaction(&st, static_cast<unsigned>(tpbLeitura.size()),
+                                                tpbLeitura.data());
+            ++stats.readTransactions;
+        }
+        return a.leitura;
+    }
+
+    // What a failed call becomes: the client's error, or, when the watchdog
+    // aborted the attachment, a plain statement of that. Either way a dead
+    // attachment is dropped, so the next action attaches afresh.
+    Error falhaDe(Attachment& a, const fb::FbException& e, const Vigia::Chamada& chamada) {
+        Error erro = erroVigiado(e, *vigia, chamada.disparou(), a.conexao);
+        if (erro.kind() == ErrorKind::ConnectionLost) {
+            descartar(&a, true);
+        }
+        return erro;
+    }
+
+    // Runs a body in the given transaction, or, when there is none, in the
+    // attachment's read transaction (`leitura` true) or in a short write
+    // transaction of its own that commits at once.
     template <class F>
     auto executarEm(Transaction* tx, F&& corpo) {
         Attachment& a = exigirConectado();
+        Vigia::Chamada chamada(*vigia, a.att);
         try {
-            fb::ITransaction* tra = nullptr;
             if (tx != nullptr) {
                 auto* impl = dynamic_cast<FbTransaction*>(tx->impl());
                 if (impl == nullptr || !impl->active()) {
@@ -787,33 +979,52 @@ struct FirebirdConnection::State {
                     throw Error(ErrorKind::Other,
                                 "A transação pertence a outro banco de dados que não o atual");
                 }
-                tra = impl->handle();
-                return corpo(a, tra);
+                return corpo(a, impl->handle());
             }
-            Status st;
-            tra = a.att->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
-            try {
-                auto r = corpo(a, tra);
-                tra->commit(&st);
-                return r;
-            } catch (...) {
-                liberarTransacao(tra, true);
-                throw;
-            }
+            return corpo(a, nullptr);
         } catch (const fb::FbException& e) {
-            Error erro = erroDe(e);
-            if (erro.kind() == ErrorKind::ConnectionLost) {
-                descartar(&a, true);
-            }
-            throw erro;
+            throw falhaDe(a, e, chamada);
+        }
+    }
+
+    // A short write transaction around `corpo(tra)`, committed at once.
+    template <class F>
+    auto emTransacaoPropria(Attachment& a, F&& corpo) {
+        Status st;
+        fb::ITransaction* tra =
+            a.att->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
+        ++stats.writeTransactions;
+        try {
+            auto r = corpo(tra);
+            tra->commit(&st);
+            return r;
+        } catch (...) {
+            liberarTransacao(tra, true);
+            throw;
         }
     }
 
     Rows rodar(std::string_view sql, const Params& params, Transaction* tx,
                std::int64_t* afetadas) {
-        return executarEm(tx, [&](Attachment& a, fb::ITransaction* tra) {
+        return executarEm(tx, [&](Attachment& a, fb::ITransaction* dada) {
+            Prepared& p = preparar(a, sql, dada != nullptr ? dada : leituraDe(a));
+            const bool leitura = p.type == isc_info_sql_stmt_select;
+            if (dada != nullptr) {
+                return rodarPreparado(a, p, params, dada, afetadas);
+            }
+            if (leitura) {
+                return rodarPreparado(a, p, params, leituraDe(a), afetadas);
+            }
+            return emTransacaoPropria(a, [&](fb::ITransaction* tra) {
+                return rodarPreparado(a, p, params, tra, afetadas);
+            });
+        });
+    }
+
+    Rows rodarPreparado(Attachment& a, Prepared& p, const Params& params, fb::ITransaction* tra,
+                        std::int64_t* afetadas) {
+        {
             Status st;
-            Prepared& p = preparar(a, sql, tra);
             std::vector<unsigned char> entrada;
             fb::IMessageMetadata* meta = mensagemEntrada(p, params, entrada);
             std::vector<unsigned char> saida(p.outLength);
@@ -843,15 +1054,17 @@ struct FirebirdConnection::State {
                 *afetadas = static_cast<std::int64_t>(p.stmt->getAffectedRecords(&st));
             }
             return rows;
-        });
+        }
     }
 };
 
 FirebirdConnection::FirebirdConnection(FirebirdSettings settings)
     : state_(std::make_unique<State>()) {
     state_->settings = settings;
+    state_->vigia = std::make_unique<Vigia>(settings.callTimeoutSeconds);
     try {
         state_->tpb = blocoDeTransacao(settings.lockTimeoutSeconds);
+        state_->tpbLeitura = blocoDeLeitura();
     } catch (const fb::FbException& e) {
         throw erroDe(e);
     }
@@ -913,17 +1126,15 @@ void FirebirdConnection::reconnect() {
 
 Transaction FirebirdConnection::begin() {
     Attachment& a = state_->exigirConectado();
+    Vigia::Chamada chamada(*state_->vigia, a.att);
     try {
         Status st;
         fb::ITransaction* tra = a.att->startTransaction(
             &st, static_cast<unsigned>(state_->tpb.size()), state_->tpb.data());
+        ++state_->stats.writeTransactions;
         return Transaction(std::make_unique<FbTransaction>(&a, tra));
     } catch (const fb::FbException& e) {
-        Error erro = erroDe(e);
-        if (erro.kind() == ErrorKind::ConnectionLost) {
-            state_->descartar(&a, true);
-        }
-        throw erro;
+        throw state_->falhaDe(a, e, chamada);
     }
 }
 
@@ -940,12 +1151,14 @@ std::int64_t FirebirdConnection::execute(std::string_view sql, const Params& par
 
 void FirebirdConnection::executeDefinition(std::string_view ddl) {
     const std::string texto = base::paraWin1252(ddl);
-    state_->executarEm(nullptr, [&](Attachment& a, fb::ITransaction* tra) {
-        Status st;
-        a.att->execute(&st, tra, static_cast<unsigned>(texto.size()), texto.c_str(), kDialect,
-                       nullptr, nullptr, nullptr, nullptr);
-        ++state_->stats.executions;
-        return 0;
+    state_->executarEm(nullptr, [&](Attachment& a, fb::ITransaction*) {
+        return state_->emTransacaoPropria(a, [&](fb::ITransaction* tra) {
+            Status st;
+            a.att->execute(&st, tra, static_cast<unsigned>(texto.size()), texto.c_str(), kDialect,
+                           nullptr, nullptr, nullptr, nullptr);
+            ++state_->stats.executions;
+            return 0;
+        });
     });
 }
 

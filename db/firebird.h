@@ -23,6 +23,9 @@ struct FirebirdSettings {
     // How long a statement waits for a row locked by somebody else before it
     // fails with a lock conflict.
     int lockTimeoutSeconds = 5;
+    // The longest any one call into the database may take before its
+    // attachment is aborted (a server that stopped answering); 0: no bound.
+    int callTimeoutSeconds = 30;
 };
 
 // Counters for measurements and tests.
@@ -30,6 +33,10 @@ struct FirebirdStats {
     std::int64_t attachments = 0;  // attachments made
     std::int64_t prepares = 0;     // statements prepared
     std::int64_t executions = 0;   // statements run
+    // Transactions started: for writes (a statement's own or an explicit
+    // one), and the read transactions kept on attachments.
+    std::int64_t writeTransactions = 0;
+    std::int64_t readTransactions = 0;
 };
 
 class FirebirdConnection final : public Connection {

@@ -1,5 +1,7 @@
 #include "stores/selecao_loja.h"
 
+#include <string>
+
 #include "stores/lojas.h"
 #include "stores/trocar_banco.h"
 
@@ -18,7 +20,20 @@ void SelecaoLoja::EscolherLoja(std::string_view textoDaLista, bool haSelecao) {
         return;
     }
     const std::string& alvo = diretorio_.conexaoDaLoja(textoDaLista);
-    trocarPara(conexao_, alvo);
+    const std::string anterior = conexao_.connectionString();
+    const bool estavaConectado = conexao_.connected();
+    try {
+        trocarPara(conexao_, alvo);
+    } catch (...) {
+        // Back on the database of the store still chosen; only if that
+        // fails too is the connection left on none.
+        if (estavaConectado) {
+            detail::voltarDepoisDeFalha(conexao_, anterior);
+        } else {
+            conexao_.setConnectionString(anterior);
+        }
+        throw;
+    }
     lojaGrupoRD_ = ehGrupoRD(textoDaLista);
 }
 

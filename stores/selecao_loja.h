@@ -31,8 +31,10 @@ class SelecaoLoja {
     // Points the working connection at the chosen store's directory entry
     // (disconnect, set the string, connect; the credentials stay) and sets
     // LojaGrupoRD. Does nothing when no entry is selected. When connecting
-    // fails the failure goes on, the connection stays disconnected and
+    // fails the connection goes back to the database it was on (connected
+    // again when it was connected before), the failure goes on and
     // LojaGrupoRD keeps its value: it follows only a store actually reached.
+    // Only when the way back fails too is the connection left disconnected.
     // Throws std::invalid_argument, before touching the connection, for a
     // text that names no store.
     void EscolherLoja(std::string_view textoDaLista, bool haSelecao);

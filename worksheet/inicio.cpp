@@ -1,5 +1,6 @@
 // The worksheet's life cycle: creation, opening, activation and closing, the
 // keys the form sees first and the choice of a store.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -123,9 +124,29 @@ void TFormPrincipal::TeclaDoFormulario(forms::Tecla& tecla) {
     }
 }
 
+// A store whose database cannot be opened is not chosen: the list shows the
+// store the worksheet is still on, so that its rules are the ones the next
+// calculation uses and picking the failed store again retries the switch.
+// When even the way back failed, the worksheet is on no store at all, with
+// the sheet cleared, rather than on one store's rules and no database.
 void TFormPrincipal::SelecionarLoja() {
     const forms::Controle& lista = c("eLojas");
-    const std::string_view destino = selecao_.selecionar(lista.texto, lista.selecionado >= 0);
+    std::string_view destino;
+    try {
+        destino = selecao_.selecionar(lista.texto, lista.selecionado >= 0);
+    } catch (...) {
+        const auto& itens = c("eLojas").itens;
+        const auto atual = std::find(itens.begin(), itens.end(), selecao_.LojaAtual());
+        if (ambiente_.AIBZMV.connected() && atual != itens.end()) {
+            selecionarItem("eLojas", static_cast<int>(atual - itens.begin()), false);
+        } else {
+            selecionarItem("eLojas", -1, false);
+            selecao_.definirLojaAtual("");
+            LimparPlanilha();
+            definirTexto("lblProduto", "");
+        }
+        throw;
+    }
     focar(destino);
 }
 

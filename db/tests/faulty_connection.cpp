@@ -8,14 +8,14 @@ void FaultyConnection::failStatement(int nth, ErrorKind kind, std::string messag
     message_ = std::move(message);
 }
 
-void FaultyConnection::failNextConnect(std::string message) {
-    failConnect_ = true;
+void FaultyConnection::failNextConnects(int n, std::string message) {
+    failConnects_ = n;
     connectMessage_ = std::move(message);
 }
 
 void FaultyConnection::connect() {
-    if (failConnect_) {
-        failConnect_ = false;
+    if (failConnects_ > 0) {
+        --failConnects_;
         throw Error(ErrorKind::Other, connectMessage_);
     }
     real_.connect();

@@ -20,11 +20,15 @@ class FaultyConnection final : public Connection {
                        std::string message = "falha injetada");
     // The next connect() fails as the client library would for a database
     // it cannot reach.
-    void failNextConnect(std::string message = "falha injetada ao conectar");
+    void failNextConnect(std::string message = "falha injetada ao conectar") {
+        failNextConnects(1, std::move(message));
+    }
+    // The next n connect() calls fail so.
+    void failNextConnects(int n, std::string message = "falha injetada ao conectar");
     int statementsRun() const { return statements_; }
     void clear() {
         countdown_ = 0;
-        failConnect_ = false;
+        failConnects_ = 0;
     }
 
     void setConnectionString(std::string connectionString) override {
@@ -52,7 +56,7 @@ class FaultyConnection final : public Connection {
     int countdown_ = 0;
     ErrorKind kind_ = ErrorKind::Other;
     std::string message_;
-    bool failConnect_ = false;
+    int failConnects_ = 0;
     std::string connectMessage_;
     int statements_ = 0;
 };

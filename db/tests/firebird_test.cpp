@@ -4,7 +4,10 @@
 
 #include <fmt/format.h>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,6 +178,65 @@ TEST_F(FirebirdTest, DoubleIntoNarrowerNumericRoundsAsTheFieldShows) {
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(*r->number("v"), guardado) << escrito;
     }
+}
+
+// Reads run in the attachment's one read-only transaction: no transaction
+// started and no commit per select, and still every read sees what another
+// workstation committed before it, and nothing it has not committed yet.
+TEST_F(FirebirdTest, ReadsCostNoTransactionOfTheirOwnAndSeeOthersCommits) {
+    c_->execute("insert into itens (codigo, nome) values (1, 'A')");
+    const FirebirdStats antes = c_->stats();
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_EQ(c_->query("select codigo from itens").size(), 1u);
+    }
+    EXPECT_EQ(c_->stats().writeTransactions, antes.writeTransactions);
+    EXPECT_LE(c_->stats().readTransactions, antes.readTransactions + 1);
+
+    auto outra = db_->connect();
+    Transaction tx = outra->begin();
+    outra->execute("insert into itens (codigo, nome) values (2, 'B')", {}, &tx);
+    outra->execute("update itens set nome = 'A2' where codigo = 1", {}, &tx);
+    // Not committed yet: neither seen nor waited for.
+    auto r = c_->queryOne("select count(*) as n, max(nome) as nome from itens");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->integer("n"), 1);
+    EXPECT_EQ(r->text("nome"), "A");
+    tx.commit();
+    r = c_->queryOne("select count(*) as n, max(nome) as nome from itens");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->integer("n"), 2);
+    EXPECT_EQ(r->text("nome"), "B");
+
+    // A write still commits on its own, and the read after it sees it.
+    c_->execute("delete from itens where codigo = 2");
+    EXPECT_EQ(c_->stats().writeTransactions, antes.writeTransactions + 1);
+    EXPECT_EQ(outra->query("select codigo from itens").size(), 1u);
+}
+
+// Names and passwords with letters outside ASCII reach the client library
+// in a declared encoding, whatever the locale of the process.
+TEST(FirebirdNomes, AFolderWithAccentsOpensAndCreates) {
+    testing::TempFolder pasta;
+    const auto dir = pasta.path() / "lojaç ã";
+    std::string conexao = (dir / "dornaça.fdb").string();
+    if (const auto alvo = testing::testServer()) {
+        conexao = alvo->server + ":" + conexao;
+    }
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::all);
+    const Credentials cred = testing::testCredentials();
+    FirebirdConnection::createDatabase(conexao, cred);
+    {
+        FirebirdConnection c;
+        c.setCredentials(cred);
+        c.setConnectionString(conexao);
+        c.connect();
+        c.executeDefinition("create table t (nome varchar(20))");
+        c.execute("insert into t values (:N)", {{"N", std::string("Ação")}});
+        EXPECT_EQ(c.queryOne("select nome from t")->text("nome"), "Ação");
+        EXPECT_TRUE(std::filesystem::exists(dir / "dornaça.fdb"));
+    }
+    FirebirdConnection::dropDatabase(conexao, cred);
 }
 
 TEST_F(FirebirdTest, UpdateOrInsertAndProcedureWithParameters) {
@@ -381,6 +443,85 @@ TEST(FirebirdServer, RestartedServerDropsTheKeptAttachmentAndTheNextActionAttach
     EXPECT_EQ(c->keptAttachments(), 0u);
     EXPECT_EQ(c->stats().attachments, antes);  // nothing retried behind the caller's back
 
+    EXPECT_EQ(c->query("select x from t").size(), 1u);
+    EXPECT_EQ(c->stats().attachments, antes + 1);
+}
+
+// A password with accented letters reaches the server as it was typed.
+TEST(FirebirdServer, APasswordWithAccentsLogsInAndAWrongOneIsRefused) {
+    const char* usuario = std::getenv("ZMV_TEST_FB_ACCENT_USER");
+    const char* senha = std::getenv("ZMV_TEST_FB_ACCENT_PASSWORD");
+    if (!testing::testServer() || usuario == nullptr || senha == nullptr) {
+        GTEST_SKIP() << "needs a server with a user whose password has accents";
+    }
+    ASSERT_EQ(std::string(senha).substr(0, 4), "çã");
+    TestDatabase db;
+    FirebirdConnection c;
+    c.setCredentials({usuario, senha});
+    c.setConnectionString(db.connectionString());
+    c.connect();
+    const auto r = c.queryOne("select current_user as u from rdb$database");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->text("u"), usuario);
+
+    FirebirdConnection errada;
+    errada.setCredentials({usuario, std::string("ca-") + (senha + 4)});
+    errada.setConnectionString(db.connectionString());
+    try {
+        errada.connect();
+        FAIL() << "the password without its accents is another password";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::WrongLogin) << e.what();
+    }
+}
+
+// SIGSTOP on the server for as long as the guard lives.
+class ServidorCongelado {
+  public:
+    explicit ServidorCongelado(pid_t pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
+    ~ServidorCongelado() { ::kill(pid_, SIGCONT); }
+    ServidorCongelado(const ServidorCongelado&) = delete;
+    ServidorCongelado& operator=(const ServidorCongelado&) = delete;
+
+  private:
+    pid_t pid_;
+};
+
+// A server that stops answering holds no call past the bound: the
+// attachment is aborted, the failure names the database, nothing is
+// retried, and once the server answers again the next call attaches afresh.
+TEST(FirebirdServer, AFrozenServerIsGivenUpAfterTheBoundAndTheNextCallAttaches) {
+    const auto alvo = testing::testServer();
+    if (!alvo || alvo->pidFile.empty()) {
+        GTEST_SKIP() << "needs a server whose process the test may stop";
+    }
+    std::ifstream arquivo(alvo->pidFile);
+    pid_t pid = 0;
+    ASSERT_TRUE(arquivo >> pid);
+    TestDatabase db;
+    FirebirdSettings ajustes;
+    ajustes.callTimeoutSeconds = 2;
+    auto c = db.connect(ajustes);
+    c->execute("create table t (x integer)");
+    c->execute("insert into t values (1)");
+    const auto antes = c->stats().attachments;
+    {
+        ServidorCongelado congelado(pid);
+        const auto inicio = std::chrono::steady_clock::now();
+        try {
+            c->query("select x from t");
+            FAIL() << "a frozen server cannot answer";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::ConnectionLost) << e.what();
+            const std::string texto = e.what();
+            EXPECT_NE(texto.find("não respondeu em 2 segundos"), std::string::npos) << texto;
+            EXPECT_NE(texto.find(db.connectionString()), std::string::npos) << texto;
+        }
+        const auto passou = std::chrono::steady_clock::now() - inicio;
+        EXPECT_LT(passou, std::chrono::seconds(20));  // bounded, not hanging
+        EXPECT_EQ(c->keptAttachments(), 0u);
+        EXPECT_EQ(c->stats().attachments, antes);
+    }
     EXPECT_EQ(c->query("select x from t").size(), 1u);
     EXPECT_EQ(c->stats().attachments, antes + 1);
 }

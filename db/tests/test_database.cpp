@@ -20,8 +20,10 @@ std::optional<ServerTarget> testServer() {
     if (server.empty()) {
         return std::nullopt;
     }
-    return ServerTarget{
-        server, {env("ZMV_TEST_FB_USER"), env("ZMV_TEST_FB_PASSWORD")}, env("ZMV_TEST_FB_RESTART")};
+    return ServerTarget{server,
+                        {env("ZMV_TEST_FB_USER"), env("ZMV_TEST_FB_PASSWORD")},
+                        env("ZMV_TEST_FB_RESTART"),
+                        env("ZMV_TEST_FB_PIDFILE")};
 }
 
 Credentials testCredentials() {

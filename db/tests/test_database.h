@@ -16,6 +16,7 @@ struct ServerTarget {
     std::string server;  // host/port
     Credentials credentials;
     std::string restartCommand;  // ZMV_TEST_FB_RESTART, may be empty
+    std::string pidFile;         // ZMV_TEST_FB_PIDFILE: the server process, may be empty
 };
 
 // The server the tests run against, when there is one.

@@ -147,9 +147,19 @@ TEST_F(SelecaoLojaTest, FalhaAoConectarMantemALojaAnterior) {
         EXPECT_THROW(selecao_->selecionar(c.inalcancavel, true), db::Error);
         EXPECT_EQ(selecao_->LojaAtual(), c.anterior);
         EXPECT_EQ(selecao_->LojaGrupoRD(), c.grupoRDAnterior);
-        EXPECT_FALSE(conexao_->connected());
-        EXPECT_EQ(conexao_->connectionString(), ausente());
+        // Back on the store still chosen, never on the one that failed.
+        esperarEm(c.anterior == "RUNDEPAL" ? rundepal_ : dornaca_);
     }
+}
+
+TEST_F(SelecaoLojaTest, QuandoAVoltaTambemFalhaAConexaoFicaEmNenhum) {
+    lerDbconfig();
+    selecao_->selecionar("DORNAÇA", true);
+    conexao_->failNextConnects(2);  // the target, then the way back
+    EXPECT_THROW(selecao_->selecionar("MIROLAG", true), db::Error);
+    EXPECT_EQ(selecao_->LojaAtual(), "DORNAÇA");
+    EXPECT_FALSE(conexao_->connected());
+    EXPECT_EQ(conexao_->connectionString(), dornaca_.connectionString());
 }
 
 TEST_F(SelecaoLojaTest, AMesmaLojaDepoisDeUmaFalhaTentaDeNovo) {
@@ -157,7 +167,7 @@ TEST_F(SelecaoLojaTest, AMesmaLojaDepoisDeUmaFalhaTentaDeNovo) {
     conexao_->failNextConnect();
     EXPECT_THROW(selecao_->selecionar("MIROLAG", true), db::Error);
     EXPECT_EQ(selecao_->LojaAtual(), "VARDIN");
-    EXPECT_FALSE(conexao_->connected());
+    esperarEm(lancador_);
 
     EXPECT_EQ(selecao_->selecionar("MIROLAG", true), kFocoAposEscolha);
     esperarEm(mirola_);
@@ -169,7 +179,7 @@ TEST_F(SelecaoLojaTest, SemDbconfigNenhumaLojaConectaAteODiretorioSerLido) {
     EXPECT_FALSE(diretorio_.LerDiretorioLojas(pasta_.path()));
     EXPECT_THROW(selecao_->selecionar("DORNAÇA", true), db::Error);
     EXPECT_EQ(selecao_->LojaAtual(), "VARDIN");
-    EXPECT_FALSE(conexao_->connected());
+    esperarEm(lancador_);
 
     // The next activation finds the file; the same choice now gets through.
     lerDbconfig();

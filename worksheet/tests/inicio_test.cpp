@@ -110,11 +110,24 @@ TEST_F(InicioTest, AStoreThatCannotBeReachedGoesToTheErrorHandlerAndKeepsTheStor
     ASSERT_TRUE(f.usuarioEscolhe("eLojas", "KELMARO"));
     ASSERT_EQ(erros.size(), 1u);
     EXPECT_NE(erros[0].find("nao_existe.fdb"), std::string::npos) << erros[0];
+    // Still on SOVEL: its database, its entry in the list, its rules.
     EXPECT_EQ(f.LojaAtual(), "SOVEL");
-    EXPECT_FALSE(amb.conexao.connected());
-    // Choosing the failed store again retries the switch.
+    EXPECT_EQ(f.c("eLojas").texto, "SOVEL");
+    EXPECT_TRUE(amb.conexao.connected());
+    EXPECT_EQ(amb.conexao.connectionString(), sovel.connectionString());
+    // Choosing the failed store again retries the switch: still missing,
+    // then there.
     ASSERT_TRUE(f.usuarioEscolhe("eLojas", "KELMARO"));
     EXPECT_EQ(erros.size(), 2u);
+    const std::string kelmaro = (amb.pasta.path() / "nao_existe.fdb").string();
+    db::FirebirdConnection::createDatabase(kelmaro, launcher.credentials());
+    ASSERT_TRUE(f.usuarioEscolhe("eLojas", "KELMARO"));
+    EXPECT_EQ(erros.size(), 2u);
+    EXPECT_EQ(f.LojaAtual(), "KELMARO");
+    EXPECT_EQ(amb.conexao.connectionString(), kelmaro);
+    EXPECT_TRUE(amb.conexao.connected());
+    amb.conexao.closeAll();
+    db::FirebirdConnection::dropDatabase(kelmaro, launcher.credentials());
     ASSERT_TRUE(f.usuarioEscolhe("eLojas", "DORNAÇA"));
     EXPECT_TRUE(amb.conexao.connected());
     EXPECT_EQ(amb.conexao.connectionString(), dornaca.connectionString());
