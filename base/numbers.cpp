@@ -1,8 +1,11 @@
 #include "base/numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -22,14 +25,64 @@ bool soZeros(std::string_view digitos) {
     return std::all_of(digitos.begin(), digitos.end(), [](char c) { return c == '0'; });
 }
 
+Decimal arredondarImpresso(double valor, int casas, Desempate desempate);
+
+// The common case without printing: when |valor| x 10^casas stays below
+// 2^52, the product and its exact error (fma) tell on which side of the
+// half the exact value lies, and the rounded digits are one integer.
+std::optional<Decimal> arredondarDireto(double valor, int casas, Desempate desempate) {
+    static constexpr std::array<double, 16> kPotencias = {
+        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (casas >= static_cast<int>(kPotencias.size())) {
+        return std::nullopt;
+    }
+    const double escala = kPotencias[static_cast<std::size_t>(casas)];
+    const double v = std::fabs(valor);
+    const double p = v * escala;
+    if (!(p < 4503599627370496.0)) {  // 2^52; also false for NaN
+        return std::nullopt;
+    }
+    const double erro = std::fma(v, escala, -p);  // v x escala = p + erro, exactly
+    const double piso = std::floor(p);
+    // (p - piso) - 0.5 is exact; adding the error keeps the exact sum's sign.
+    const double lado = ((p - piso) - 0.5) + erro;
+    bool subir = lado > 0;
+    if (lado == 0) {
+        subir = desempate == Desempate::AfastaDoZero ||
+                std::fmod(piso, 2.0) != 0;  // halves to the even digit
+    }
+    const auto inteiro = static_cast<std::uint64_t>(piso) + (subir ? 1u : 0u);
+    std::string digitos = std::to_string(inteiro);
+    const auto n = static_cast<std::size_t>(casas);
+    if (digitos.size() <= n) {
+        digitos.insert(0, n + 1 - digitos.size(), '0');
+    }
+    Decimal d;
+    d.negativo = std::signbit(valor) && inteiro != 0;
+    d.fracao = digitos.substr(digitos.size() - n);
+    const auto fimInteiro = digitos.size() - n;
+    const auto primeiro = digitos.find_first_not_of('0');
+    if (primeiro != std::string::npos && primeiro < fimInteiro) {
+        d.inteiro = digitos.substr(primeiro, fimInteiro - primeiro);
+    }
+    return d;
+}
+
+Decimal arredondarDecimal(double valor, int casas, Desempate desempate) {
+    casas = std::max(casas, 0);
+    if (auto direto = arredondarDireto(valor, casas, desempate)) {
+        return *direto;
+    }
+    return arredondarImpresso(valor, casas, desempate);
+}
+
 // Rounds |valor| to `casas` decimals from its exact decimal expansion.
 // A double is M * 2^(e - 53) with M below 2^53, so it has at most 53 - e
 // decimals (1074 for the smallest subnormals); printing that many with
 // to_chars gives the exact value, and then the digit right after the last
 // kept one decides, with the digits after it telling a true half from a
 // value that only lies near one.
-Decimal arredondarDecimal(double valor, int casas, Desempate desempate) {
-    casas = std::max(casas, 0);
+Decimal arredondarImpresso(double valor, int casas, Desempate desempate) {
     int expoente = 0;
     std::frexp(valor, &expoente);
     const int exatas = std::clamp(53 - expoente, 0, 1074);

@@ -19,10 +19,10 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "forms/controle.h"
@@ -170,8 +170,16 @@ class Formulario {
     std::string nome_;
     std::string titulo_;
     std::vector<std::unique_ptr<Controle>> controles_;
-    std::map<std::string, Controle*, std::less<>> porNome_;
-    std::map<std::string, Eventos, std::less<>> eventos_;
+    // Looked up by name on every read and write of a field: hashed, and
+    // found from a string_view without making a string.
+    struct HashDoNome {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, Controle*, HashDoNome, std::equal_to<>> porNome_;
+    std::unordered_map<std::string, Eventos, HashDoNome, std::equal_to<>> eventos_;
     Controle* foco_ = nullptr;
     Controle* saindo_ = nullptr;  // control whose leave handler is running
     std::uint64_t geracaoFoco_ = 0;
