@@ -25,6 +25,20 @@ bool soZeros(std::string_view digitos) {
     return std::all_of(digitos.begin(), digitos.end(), [](char c) { return c == '0'; });
 }
 
+// The rounded magnitude's digits, the last `n` of them decimals, as a
+// Decimal; a value that rounds to zero has no sign.
+Decimal decimalDe(const std::string& digitos, std::size_t n, bool negativo) {
+    Decimal d;
+    d.negativo = negativo && !soZeros(digitos);
+    d.fracao = digitos.substr(digitos.size() - n);
+    const auto fimInteiro = digitos.size() - n;
+    const auto primeiro = digitos.find_first_not_of('0');
+    if (primeiro != std::string::npos && primeiro < fimInteiro) {
+        d.inteiro = digitos.substr(primeiro, fimInteiro - primeiro);
+    }
+    return d;
+}
+
 Decimal arredondarImpresso(double valor, int casas, Desempate desempate);
 
 // The common case without printing: when |valor| x 10^casas stays below
@@ -57,15 +71,7 @@ std::optional<Decimal> arredondarDireto(double valor, int casas, Desempate desem
     if (digitos.size() <= n) {
         digitos.insert(0, n + 1 - digitos.size(), '0');
     }
-    Decimal d;
-    d.negativo = std::signbit(valor) && inteiro != 0;
-    d.fracao = digitos.substr(digitos.size() - n);
-    const auto fimInteiro = digitos.size() - n;
-    const auto primeiro = digitos.find_first_not_of('0');
-    if (primeiro != std::string::npos && primeiro < fimInteiro) {
-        d.inteiro = digitos.substr(primeiro, fimInteiro - primeiro);
-    }
-    return d;
+    return decimalDe(digitos, n, std::signbit(valor));
 }
 
 Decimal arredondarDecimal(double valor, int casas, Desempate desempate) {
@@ -128,15 +134,7 @@ Decimal arredondarImpresso(double valor, int casas, Desempate desempate) {
         }
     }
 
-    Decimal d;
-    d.negativo = std::signbit(valor) && !soZeros(digitos);
-    d.fracao = digitos.substr(digitos.size() - n);
-    const auto fimInteiro = digitos.size() - n;
-    const auto primeiro = digitos.find_first_not_of('0');
-    if (primeiro != std::string::npos && primeiro < fimInteiro) {
-        d.inteiro = digitos.substr(primeiro, fimInteiro - primeiro);
-    }
-    return d;
+    return decimalDe(digitos, n, std::signbit(valor));
 }
 
 std::string naoFinito(double valor) {
