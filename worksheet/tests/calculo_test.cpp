@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "stores/lojas.h"
+#include "regras/calculo.h"
+#include "regras/lojas.h"
 #include "worksheet/TFormPrincipal.h"
-#include "worksheet/calculo.h"
-#include "worksheet/regras_lojas.h"
 #include "worksheet/tests/ambiente_de_teste.h"
 
 namespace zmv::worksheet {
 namespace {
+
+using regras::ComissaoPorFaixa;
+using regras::ProdutoDespesa;
+using regras::TaxaDespesa;
 
 enum class Categoria {
     Peca,
@@ -866,13 +869,14 @@ TEST_F(CalculoTest, NothingRunsWithoutACodeAndAStoreWithoutRulesIsToldOnce) {
 }
 
 TEST_F(CalculoTest, EveryStoreOfTheListHasItsRules) {
-    for (std::string_view chave : stores::chavesDaLista()) {
-        const RegrasLoja* r = regrasDaLoja(chave);
+    TFormPrincipal p{amb.ambiente};
+    for (const std::string& chave : p.c("eLojas").itens) {
+        const regras::Loja* r = regras::lojaDaLista(chave);
         ASSERT_NE(r, nullptr) << chave;
         EXPECT_EQ(r->chave, chave);
     }
-    EXPECT_EQ(regrasDasLojas().size(), stores::chavesDaLista().size());
-    EXPECT_EQ(regrasDaLoja("DORNACA"), nullptr);  // the directory form is not a list key
+    EXPECT_EQ(regras::lojas().size(), p.c("eLojas").itens.size());
+    EXPECT_EQ(regras::lojaDaLista("DORNACA"), nullptr);  // the directory form is not a list key
 }
 
 // ---- the field triggers, as the clerk moves through the worksheet ------------
