@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -140,9 +141,10 @@ class CalculoTest : public ::testing::Test {
     testing::AmbienteDeTeste amb;
 };
 
-TEST_F(CalculoTest, EveryRuleSetAndCategory) {
+// Every rule set and category, one row a case; a failing row shows its name.
+const std::vector<Caso>& casosDoCalculo() {
     using K = Categoria;
-    const std::vector<Caso> casos = {
+    static const std::vector<Caso> casos = {
         // ---- A: VARDIN
         {"VARDIN, ordinary part of line B (the worked example)",
          "VARDIN",
@@ -700,13 +702,43 @@ TEST_F(CalculoTest, EveryRuleSetAndCategory) {
          nada,
          {{"eICMS_Saida", 0}}},
     };
-    for (const Caso& caso : casos) {
-        TFormPrincipal p{amb.ambiente};
-        montar(p, caso);
-        p.Recalcular();
-        verificar(p, caso);
-    }
+    return casos;
 }
+
+void PrintTo(const Caso& caso, std::ostream* os) {
+    *os << caso.nome;
+}
+
+class CalculoCasoTest : public CalculoTest, public ::testing::WithParamInterface<Caso> {};
+
+TEST_P(CalculoCasoTest, EveryRuleSetAndCategory) {
+    const Caso& caso = GetParam();
+    TFormPrincipal p{amb.ambiente};
+    montar(p, caso);
+    p.Recalcular();
+    verificar(p, caso);
+}
+
+// The row's description as a test name: letters and digits, the rest one "_".
+std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info) {
+    std::string nome;
+    for (const char ch : std::string_view(info.param.nome)) {
+        const bool alnum =
+            (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (alnum) {
+            nome.push_back(ch);
+        } else if (!nome.empty() && nome.back() != '_') {
+            nome.push_back('_');
+        }
+    }
+    while (!nome.empty() && nome.back() == '_') {
+        nome.pop_back();
+    }
+    return nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, CalculoCasoTest, ::testing::ValuesIn(casosDoCalculo()),
+                         nomeDoCaso);
 
 TEST_F(CalculoTest, TheMarginIsColouredAndLockedAndTheRulesLockWhatTheyCompute) {
     TFormPrincipal p{amb.ambiente};
