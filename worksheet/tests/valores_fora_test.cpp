@@ -22,8 +22,6 @@
 namespace zmv::worksheet {
 namespace {
 
-using regras::DerivarValoresFora;
-using regras::ValoresFora;
 using regras::ValoresForaEditaveis;
 
 TEST(ValoresFora, LeavingTheSecondDerivesTheOthersUnsnapped) {
