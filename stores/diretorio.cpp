@@ -16,12 +16,6 @@ namespace {
 
 constexpr std::string_view kSecao = "DB";
 
-// The keys in the order dbconfig.ini is read.
-constexpr std::array<std::string_view, 14> kOrdemDeLeitura{
-    kSuporte, "VARDIN",  "MIROLA",    "DORNACA",   "TIMBALO", "SOVEL",   "RUNDEPAL",
-    "RDK-1",  "KELMARO", "RD-MIROLA", "RD-PENTOR", "RDT-1",   "GAVENTO", "TALUSSO",
-};
-
 std::invalid_argument chaveDesconhecida(std::string_view chave) {
     return std::invalid_argument("Chave desconhecida no diretório de lojas: " + std::string(chave));
 }
@@ -47,8 +41,11 @@ std::string conexaoPadrao(std::string_view chave) {
 }
 
 DiretorioLojas::DiretorioLojas() {
-    for (std::size_t i = 0; i < kEntradas; ++i) {
-        entradas_[i].chave = kOrdemDeLeitura[i];
+    // SUPORTE first, then each store's directory key at its read position.
+    entradas_.resize(lojas().size() + 1);
+    entradas_[0].chave = kSuporte;
+    for (const Loja& loja : lojas()) {
+        entradas_.at(static_cast<std::size_t>(loja.ordemLeitura)).chave = loja.chaveDiretorio;
     }
 }
 
@@ -82,7 +79,7 @@ const std::string& DiretorioLojas::conexaoDaLoja(std::string_view chaveLista) co
 
 bool naVardin(const db::Connection& conexao, const DiretorioLojas& diretorio) {
     return base::minusculas(conexao.connectionString()) ==
-           base::minusculas(diretorio.conexao("VARDIN"));
+           base::minusculas(diretorio.conexao(regras::matriz().chaveDiretorio));
 }
 
 }  // namespace zmv::stores

@@ -12,10 +12,10 @@
 //   SUPORTE     d:\zmv\dados\zmvsuporte.fdb
 //   VARDIN      d:\zmv\dados\zmv.fdb
 //   any other   d:\zmv\lojas\<folder of the store>\dados\zmv.fdb
-#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/connection.h"
 
@@ -57,9 +57,8 @@ class DiretorioLojas {
         std::string_view chave;
         std::string conexao;
     };
-    static constexpr std::size_t kEntradas = 14;
-
-    std::array<Entrada, kEntradas> entradas_;
+    // In the order dbconfig.ini is read.
+    std::vector<Entrada> entradas_;
 };
 
 // The working connection is on the headquarters (VARDIN) database: the

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "regras/lojas.h"
 #include "worksheet/descritores.h"
 
 namespace zmv::ui {
@@ -175,11 +176,6 @@ constexpr std::array<LinhaRodape, 4> kRodape = {{
 constexpr std::array<std::string_view, 10> kColunasRodape = {
     "lblRodNormal", "lblRod50000", "lblRod60000", "lblRod70000", "lblRod80000",
     "lblRodAVista", "lblRodTotal", "lblRodValor", "lblRodLucro", "lblRodMargem",
-};
-
-constexpr std::array<std::string_view, 14> kLojasRodape = {
-    "cVardin",   "cErvandi",  "cDornaca", "cTimbalo", "cMirola",  "cSovel",   "cRundepal",
-    "cRdMirola", "cRdPentor", "cRDK1",    "cRdt1",    "cGavento", "cTalusso", "cTotal",
 };
 
 constexpr std::array<std::string_view, 5> kOpcoes = {
@@ -518,10 +514,11 @@ QWidget* Planta::rodape() const {
     botoesLojas->setHorizontalSpacing(10);
     botoesLojas->setVerticalSpacing(1);
     int i = 0;
-    for (std::string_view nome : kLojasRodape) {
-        botoesLojas->addWidget(w(nome), i / 7, i % 7);
+    for (const regras::Loja& loja : regras::lojas()) {
+        botoesLojas->addWidget(w(loja.botaoRodape), i / 7, i % 7);
         ++i;
     }
+    botoesLojas->addWidget(w("cTotal"), i / 7, i % 7);
     grade->addWidget(lojas, 1, 0);
     grade->setColumnStretch(2, 1);
     l->addLayout(grade);

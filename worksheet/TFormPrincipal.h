@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/formulario.h"
+#include "regras/produto.h"
 #include "stores/selecao_loja.h"
 #include "worksheet/ambiente.h"
 
@@ -85,6 +86,8 @@ class TFormPrincipal : public forms::Formulario {
     // The nineteen steps for the current product and store; a failure
     // inside them ends the run silently.
     void Recalcular();
+    // The product as the rules see it: the Prod… state and lblProduto.
+    regras::Produto ProdutoDasRegras() const;
     // Field triggers.
     void SairCampoCusto();
     void EntrarIpiEntrada();

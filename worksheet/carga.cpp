@@ -11,6 +11,7 @@
 
 #include "base/datetime.h"
 #include "base/numbers.h"
+#include "regras/lojas.h"
 #include "schema/produtos.h"
 #include "stores/diretorio.h"
 #include "stores/trocar_banco.h"
@@ -20,8 +21,6 @@
 
 namespace zmv::worksheet {
 namespace {
-
-constexpr std::string_view kVardin = "VARDIN";
 
 constexpr std::string_view kVerificandoCalculo = "Verificando último cálculo do produto";
 
@@ -105,53 +104,6 @@ bool comeca(std::string_view texto, std::string_view inicio) {
 bool contem(std::string_view texto, std::string_view parte) {
     return texto.find(parte) != std::string_view::npos;
 }
-
-// ---- origin hints ------------------------------------------------------------
-
-struct Dica {
-    std::string_view loja;
-    bool (*condicao)(const TFormPrincipal&);
-    std::string_view texto;
-};
-
-bool linhaM(const TFormPrincipal& f) {
-    return f.ProdFilo == "M";
-}
-
-// clang-format off
-constexpr Dica kDicas[] = {
-    {"VARDIN", [](const TFormPrincipal& f) { return !linhaM(f) && !f.ProdGraxaOleo; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 1,00%\rCrédito 4/7/0 -  3,50%\rCrédito 12 -  3,00%\rImp.Direta - 3,50%\rImp.Nacional -  3,50%"},
-    {"VARDIN", [](const TFormPrincipal& f) { return linhaM(f) && !f.ProdPneuCamara && !f.ProdGraxaOleo; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 3,00%\rS/SE - 3,50%\rImp.Direta - 3,50%\rImp.Nacional - 3,50%"},
-    {"VARDIN", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdCamara; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 18,73%\rS/SE - 24,94%\rImp.Direta - 0,00%\rImp.Nacional - 28,67%"},
-    {"VARDIN", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdPneu; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 21,79%\rS/SE - 28,31%\rImp.Direta - 0,00%\rImp.Nacional - 32,17%"},
-    {"VARDIN", [](const TFormPrincipal& f) { return f.ProdGraxaOleo; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 35,41%\rS/SE - 35,41%"},
-    {"VARDIN", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdCamara; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 18,73%\rS/SE - 24,94%\rImp.Direta - 0,00%\rImp.Nacional - 28,88%"},
-    {"MIROLAG", [](const TFormPrincipal& f) { return !linhaM(f) || contem(f.c("lblProduto").texto, "CARRO MAO"); },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE -  2,00%\rS/SE -  3,00%\rImp.Direta - 2,50%\rImp.Nacional -  3,00%"},
-    {"MIROLAG", [](const TFormPrincipal& f) { return linhaM(f) && !f.ProdPneuCamara && !f.ProdGraxaOleo; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 9,22%\rS/SE - 9,74%\rImp.Direta - 2,50%\rImp.Nacional - 10,06%"},
-    {"MIROLAG", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdCamara; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 18,73%\rS/SE - 24,94%\rImp.Direta - 2,50%\rImp.Nacional - 28,88%"},
-    {"MIROLAG", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdPneu; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 21,79%\rS/SE - 28,31%\rImp.Direta - 2,50%\rImp.Nacional - 32,17%"},
-    {"MIROLAG", [](const TFormPrincipal& f) { return f.ProdGraxaOleo; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 35,41%\rS/SE - 35,41%"},
-    {"SOVEL", [](const TFormPrincipal& f) { return linhaM(f) && !f.ProdPneuCamara && !f.ProdGraxaOleo; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 20,07%\rS/SE - 25,71%\rImp.Direta - 0,00%\rImp.Nacional - 28,71%"},
-    {"SOVEL", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdCamara; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 16,74\rS/SE - 23,20%\rImp.Direta - 0,00%\rImp.Nacional - 26,88%"},
-    {"SOVEL", [](const TFormPrincipal& f) { return linhaM(f) && f.ProdPneu; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 19,60%\rS/SE - 26,26%\rImp.Direta - 0,00%\rImp.Nacional - 30,03%"},
-    {"SOVEL", [](const TFormPrincipal& f) { return f.ProdGraxaOleo; },
-     "ORIGEM DO PRODUTO\r\rDentro UF - 0,00%\rN/NE - 35,41%\rS/SE - 35,41%"},
-};
-// clang-format on
 
 }  // namespace
 
@@ -365,15 +317,15 @@ void TFormPrincipal::PrecosVardin() {
     std::optional<db::Row> linha;
     if (stores::naVardin(conexao, ambiente_.diretorio)) {
         linha = ler();
-    } else if (LojaAtual() != kVardin) {
+    } else if (LojaAtual() != regras::matriz().chave) {
         // Back on the chosen store's database also when the read fails.
-        linha = stores::TrocarBanco(conexao, ambiente_.diretorio.conexaoDaLoja(kVardin),
-                                    BancoRetorno, ler);
+        linha = stores::TrocarBanco(
+            conexao, ambiente_.diretorio.conexaoDaLoja(regras::matriz().chave), BancoRetorno, ler);
     } else {
         // VARDIN is the chosen store: the connection stays on its database,
         // unless the read fails, which leaves it where it was.
         try {
-            stores::trocarPara(conexao, ambiente_.diretorio.conexaoDaLoja(kVardin));
+            stores::trocarPara(conexao, ambiente_.diretorio.conexaoDaLoja(regras::matriz().chave));
             linha = ler();
         } catch (...) {
             stores::detail::voltarDepoisDeFalha(conexao, BancoRetorno);
@@ -527,19 +479,25 @@ bool TFormPrincipal::CarregarProduto() {
     escrever("eLucro",
              preco == 0 ? 0 : base::arredondarMeioPar(100 - ler("eCusto") * 100 / preco, 2));
 
-    // 17. CAT: the product's own only at SOVEL.
+    // 17. CAT: the product's own only where the store's row says so.
     const double cat = numero(p, "Cat");
     CatCarregado = cat == 0 ? 100 : cat;
     escrever("eCAT", CatCarregado);
-    if (LojaAtual() != "SOVEL") {
+    const regras::Loja* loja = regras::lojaDaLista(LojaAtual());
+    if (loja == nullptr || !loja->catDoProdutoNaCarga) {
         escrever("eCAT", 100);
     }
     return true;
 }
 
 void TFormPrincipal::MostrarDicasOrigem() {
-    for (const Dica& d : kDicas) {
-        if (d.loja == LojaAtual() && d.condicao(*this)) {
+    const regras::Loja* loja = regras::lojaDaLista(LojaAtual());
+    if (loja == nullptr) {
+        return;
+    }
+    const regras::Produto produto = ProdutoDasRegras();
+    for (const regras::DicaOrigem& d : loja->dicasOrigem) {
+        if (d.condicao(produto)) {
             ambiente_.dialogos.informacao(titulo(), d.texto);
         }
     }

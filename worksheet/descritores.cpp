@@ -1,5 +1,9 @@
 #include "worksheet/descritores.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "regras/lojas.h"
 #include "worksheet/TFormPrincipal.h"
 
 namespace zmv::worksheet {
@@ -14,7 +18,7 @@ constexpr std::string_view kSimNao[] = {"SIM", "NAO"};
 // grid, the other grid columns, the dollar quotes, the flags area, the
 // promotion area, then the check boxes and buttons. Locked, disabled and
 // hidden controls keep their position and are skipped while they are so.
-constexpr Descritor kDescritores[] = {
+constexpr Descritor kDescritoresFixos[] = {
     // ---- frame
     rotulo("FCaption").naCor(Cor::Branco),
     grupo("Panel1").oculto(),  // status banner
@@ -376,19 +380,7 @@ constexpr Descritor kDescritores[] = {
     rotulo("Label58").em("panRodape"),
     // Store buttons: one radio group.
     grupo("grpLojasRodape").em("panRodape"),
-    opcao("cVardin", "Vardin").em("grpLojasRodape"),
-    opcao("cErvandi", "Kelmaro").em("grpLojasRodape"),
-    opcao("cDornaca", "Dornaça").em("grpLojasRodape"),
-    opcao("cTimbalo", "Timbalo").em("grpLojasRodape"),
-    opcao("cMirola", "Mirolag").em("grpLojasRodape"),
-    opcao("cSovel", "Sovel").em("grpLojasRodape"),
-    opcao("cRundepal", "Rundepal").em("grpLojasRodape"),
-    opcao("cRdMirola", "RD-Mirola").em("grpLojasRodape"),
-    opcao("cRdPentor", "RD-Pentor").em("grpLojasRodape"),
-    opcao("cRDK1", "RDK-1").em("grpLojasRodape"),
-    opcao("cRdt1", "RDT-1").em("grpLojasRodape"),
-    opcao("cGavento", "Gavento").em("grpLojasRodape"),
-    opcao("cTalusso", "Talusso").em("grpLojasRodape"),
+    // (here: each store's button, from the stores' table)
     opcao("cTotal", "TOTAL GERAL").em("grpLojasRodape"),
 
     // ---- general footer: five store blocks in a scroll box (their cells
@@ -425,7 +417,21 @@ constexpr std::string_view kCopiasNoBloco[] = {
 }  // namespace
 
 std::span<const Descritor> Descritores() {
-    return kDescritores;
+    // The fixed table with the footer's store buttons in the place marked
+    // there, one per store in list order.
+    static const std::vector<Descritor> descritores = [] {
+        std::vector<Descritor> d;
+        const std::span<const Descritor> fixos = kDescritoresFixos;
+        const auto total = std::find_if(fixos.begin(), fixos.end(),
+                                        [](const Descritor& x) { return x.nome == "cTotal"; });
+        d.insert(d.end(), fixos.begin(), total);
+        for (const regras::Loja& loja : regras::lojas()) {
+            d.push_back(opcao(loja.botaoRodape, loja.legendaRodape).em("grpLojasRodape"));
+        }
+        d.insert(d.end(), total, fixos.end());
+        return d;
+    }();
+    return descritores;
 }
 
 std::span<const BlocoRodape> BlocosRodape() {

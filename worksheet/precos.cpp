@@ -9,18 +9,25 @@
 #include <string_view>
 
 #include "base/numbers.h"
+#include "regras/derivacao.h"
+#include "regras/precos_padrao.h"
+#include "regras/valores_fora.h"
 #include "schema/produtos.h"
 #include "schema/suporte.h"
 #include "stores/permissoes.h"
 #include "stores/trocar_banco.h"
 #include "worksheet/TFormPrincipal.h"
-#include "worksheet/derivacao.h"
 #include "worksheet/grade_precos.h"
-#include "worksheet/precos_padrao.h"
 #include "worksheet/valores_fora.h"
 
 namespace zmv::worksheet {
-namespace {}  // namespace
+namespace {
+
+regras::PrecosPadrao padraoDe(const TFormPrincipal& f) {
+    return regras::PrecosPadrao{f.tbPrecosPadrao, f.c("chPrecoPadrao").marcado};
+}
+
+}  // namespace
 
 // ---- standard values and minimum prices -----------------------------------------
 
@@ -39,13 +46,12 @@ void TFormPrincipal::CarregarPrecosPadrao() {
 }
 
 double TFormPrincipal::AjustarPrecoPadrao(double candidato, double referencia) const {
-    return worksheet::AjustarPrecoPadrao(tbPrecosPadrao, c("chPrecoPadrao").marcado, candidato,
-                                         referencia);
+    return padraoDe(*this).ajustar(candidato, referencia);
 }
 
 bool TFormPrincipal::VerificarPrecoMinimo(std::string_view tabela, double p1, double p2, double p3,
                                           double p4) {
-    const std::optional<std::string> recusa = RecusaPrecoMinimo(
+    const std::optional<std::string> recusa = regras::RecusaPrecoMinimo(
         c("ePrecoMinimo").marcado, ProdPrecoMinimo, ProdPrecoMinimo2, tabela, p1, p2, p3, p4);
     if (!recusa) {
         return true;
@@ -57,50 +63,24 @@ bool TFormPrincipal::VerificarPrecoMinimo(std::string_view tabela, double p1, do
 // ---- derivation ----------------------------------------------------------------
 
 void TFormPrincipal::DerivarPrecos() {
-    const Cadeia cadeia = CadeiaDe(ProdPneu, ProdCamara, ProdGraxaOleo, ProdBicicletaKit);
-    const RegraDerivacao regra = RegraDerivacaoDe(CodigoDigitado(), cadeia);
-    const double p = AjustarPrecoPadrao(ler("VlCalculado1"), 0);
-
-    switch (regra.tipo) {
-        case RegraDerivacao::Tipo::Tabela60000:
-            for (std::string_view campo : kPrecosCalculados) {
-                escrever(campo, p);
-            }
-            return;
-        case RegraDerivacao::Tipo::Parcelas: {
-            // Each price is written, and read back rounded, before the next.
-            escrever("VlCalculado1", p);
-            const double p1 = ler("VlCalculado1");
-            escrever("VlCalculado2", AjustarPrecoPadrao(p1 / regra.divisor2, p1));
-            const double p2 = ler("VlCalculado2");
-            escrever("VlCalculado3", AjustarPrecoPadrao(p2 / regra.divisor3, p2));
-            const double p3 = ler("VlCalculado3");
-            const double base4 = regra.base4 == 3 ? p3 : p2;
-            escrever("VlCalculado4", AjustarPrecoPadrao(base4 / regra.divisor4, p3));
-            break;
-        }
-        case RegraDerivacao::Tipo::AbaixoDaNormal:
-            break;  // the cash price keeps what was typed
+    regras::PrecosCalculados precos;
+    for (std::size_t i = 0; i < kPrecosCalculados.size(); ++i) {
+        precos.precos.at(i).carregar(ler(kPrecosCalculados[i]));
     }
-
-    const double p4 = ler("VlCalculado4");
-    if (!LojaGrupoRD()) {
-        escrever("VlBalcao5", AjustarPrecoPadrao(p4 * 1.03, p4));
-        escrever("VlBalcao6", AjustarPrecoPadrao(p4 * 1.08, ler("VlBalcao5")));
-    } else if (cadeia == Cadeia::Categoria) {
-        escrever("VlBalcao5", AjustarPrecoPadrao(p * FatorBalcao(p), p4));
-        escrever("VlBalcao6", AjustarPrecoPadrao(p4 * 1.13, ler("VlBalcao5")));
-    } else {
-        escrever("VlBalcao5", AjustarPrecoPadrao(p * FatorBalcao(p), 0));
-        const double b5 = ler("VlBalcao5");
-        escrever("VlBalcao6", AjustarPrecoPadrao(b5 * 1.13, b5));
+    const regras::PrecosCalculados derivados = regras::DerivarPrecos(
+        CodigoDigitado(), ProdutoDasRegras(), LojaGrupoRD(), padraoDe(*this), precos);
+    // In grid order, as each was derived from the one before.
+    for (std::size_t i = 0; i < kPrecosCalculados.size(); ++i) {
+        if (derivados.precos.at(i).escrito()) {
+            escrever(kPrecosCalculados[i], derivados.precos.at(i));
+        }
     }
 }
 
 void TFormPrincipal::MargemBalcao() {
     const double custo = ler("eCusto");
-    escrever("eDifBalcao1", MargemDoBalcao(custo, ler("VlBalcao5")));
-    escrever("eDifBalcao2", MargemDoBalcao(custo, ler("VlBalcao6")));
+    escrever("eDifBalcao1", regras::MargemDoBalcao(custo, ler("VlBalcao5")));
+    escrever("eDifBalcao2", regras::MargemDoBalcao(custo, ler("VlBalcao6")));
 }
 
 void TFormPrincipal::SairVlCalculado1() {
@@ -126,20 +106,20 @@ void TFormPrincipal::SairVlCalculado4() {
 // Entering the second counter price (or its margin): a fixed step above the
 // first one, not snapped.
 void TFormPrincipal::EntrarBalcao6() {
-    escrever("VlBalcao6", ler("VlBalcao5") * (LojaGrupoRD() ? 1.1 : 1.05));
+    escrever("VlBalcao6", ler("VlBalcao5") * regras::FatorBalcao6AoEntrar(LojaGrupoRD()));
 }
 
 // ---- out-of-state values --------------------------------------------------------
 
 void TFormPrincipal::SairVlrFora2() {
-    const ValoresFora v = DerivarValoresFora(ler("vlrFora2"));
+    const regras::ValoresFora v = regras::DerivarValoresFora(ler("vlrFora2"));
     escrever("vlrFora1", v.fora1);
     escrever("vlrFora3", v.fora3);
     escrever("vlrFora4", v.fora4);
 }
 
 void TFormPrincipal::LiberarValoresFora() {
-    const bool editaveis = ValoresForaEditaveis(c("eLojas").texto, CodigoDigitado());
+    const bool editaveis = regras::ValoresForaEditaveis(c("eLojas").texto, CodigoDigitado());
     for (std::string_view campo : kValoresFora) {
         if (editaveis) {
             LiberarCampo(campo);

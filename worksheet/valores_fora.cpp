@@ -15,15 +15,6 @@ constexpr std::array<DestinoFora, 5> kDestinos = {{
 
 }  // namespace
 
-bool ValoresForaEditaveis(std::string_view loja, std::int64_t codigo) {
-    return loja == "MIROLAG" && codigo >= 1'000'000 && codigo <= 4'999'999;
-}
-
-ValoresFora DerivarValoresFora(double fora2) {
-    const double v = fora2;
-    return ValoresFora{v - v * 4.5 / 100, v * 2.5 / 100 + v, v * 5 / 100 + v};
-}
-
 const DestinoFora* DestinoForaDe(std::int64_t codigo) {
     if (codigo < 5'000'000) {
         return nullptr;

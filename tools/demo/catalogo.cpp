@@ -7,31 +7,46 @@
 namespace zmv::demo {
 
 std::span<const Loja> lojas() {
-    // Rates as the stores' rule sets have them.
-    static constexpr std::array<Loja, 13> kLojas = {{
-        {"VARDIN", "VARDIN", "vardin", 1.00, 0.55, 1.8, 1.2, 2.1, 10},
-        {"KELMARO", "KELMARO", "kelmaro", 1.04, 0, 0, 0, 0, 9},
-        {"DORNAÇA", "DORNACA", "dornaca", 0.98, 0.55, 1.8, 1.2, 1.02, 0},
-        {"TIMBALO", "TIMBALO", "timbalo", 1.02, 0.38, 1.8, 1.2, 1.1, 0},
-        {"MIROLAG", "MIROLA", "mirolag", 1.06, 0.4, 1.3, 1.03, 1.02, 4},
-        {"SOVEL", "SOVEL", "sovel", 0.97, 0, 0, 0, 0, 19},
-        {"RUNDEPAL", "RUNDEPAL", "rundepal", 1.03, 0, 0, 0, 0, 10.7},
-        {"RD-MIROLA", "RD-MIROLA", "rd-mirola", 1.05, 0, 0, 0, 0, 10.7},
-        {"RD-PENTOR", "RD-PENTOR", "rd-pentor", 1.01, 0, 0, 0, 0, 10.7},
-        {"RDK-1", "RDK-1", "rdk-1", 0.99, 0, 0, 0, 0, 9.5},
-        {"RDT-1", "RDT-1", "rdt-1", 1.08, 0.4, 4, 3, 5, 5},
-        {"GAVENTO", "GAVENTO", "gavento", 1.00, 0.38, 1.8, 1.2, 1.1, 0},
-        {"TALUSSO", "TALUSSO", "talusso", 0.96, 0, 1.2, 1.08, 0, 10},
+    // What the demo makes of each store, in the order of the store list: its
+    // file, its price level and a typical sale ICMS rate.
+    struct Demo {
+        std::string_view arquivo;
+        double fatorPreco;
+        double icmsSaida;
+    };
+    static constexpr std::array<Demo, 13> kDemo = {{
+        {"vardin", 1.00, 10},
+        {"kelmaro", 1.04, 9},
+        {"dornaca", 0.98, 0},
+        {"timbalo", 1.02, 0},
+        {"mirolag", 1.06, 4},
+        {"sovel", 0.97, 19},
+        {"rundepal", 1.03, 10.7},
+        {"rd-mirola", 1.05, 10.7},
+        {"rd-pentor", 1.01, 10.7},
+        {"rdk-1", 0.99, 9.5},
+        {"rdt-1", 1.08, 5},
+        {"gavento", 1.00, 0},
+        {"talusso", 0.96, 10},
     }};
+    static const std::vector<Loja> kLojas = [] {
+        std::vector<Loja> l;
+        const auto todas = regras::lojas();
+        for (std::size_t i = 0; i < todas.size() && i < kDemo.size(); ++i) {
+            l.push_back({&todas[i], kDemo[i].arquivo, kDemo[i].fatorPreco, kDemo[i].icmsSaida});
+        }
+        return l;
+    }();
     return kLojas;
 }
 
-std::span<const std::string_view> chavesDoDiretorio() {
-    static constexpr std::array<std::string_view, 14> kChaves = {
-        "SUPORTE", "VARDIN",  "MIROLA",    "DORNACA",   "TIMBALO", "SOVEL",   "RUNDEPAL",
-        "RDK-1",   "KELMARO", "RD-MIROLA", "RD-PENTOR", "RDT-1",   "GAVENTO", "TALUSSO",
-    };
-    return kChaves;
+std::vector<std::string_view> chavesDoDiretorio() {
+    std::vector<std::string_view> chaves(regras::lojas().size() + 1);
+    chaves[0] = "SUPORTE";
+    for (const regras::Loja& loja : regras::lojas()) {
+        chaves.at(static_cast<std::size_t>(loja.ordemLeitura)) = loja.chaveDiretorio;
+    }
+    return chaves;
 }
 
 std::span<const Familia> familias() {

@@ -7,24 +7,22 @@
 #include <string_view>
 #include <vector>
 
+#include "regras/lojas.h"
+
 namespace zmv::demo {
 
 struct Loja {
-    std::string_view chave;           // as the store list shows it
-    std::string_view chaveDiretorio;  // key in dbconfig.ini
-    std::string_view arquivo;         // file name without ".fdb"
-    double fatorPreco;                // the store's prices against the headquarters'
-    // Rates of the store's rule set (FGTS, IRPJ, CSLL, social security), for
-    // the stored calculations.
-    double fgts, irpj, csll, previdencia;
-    double icmsSaida;  // a typical sale ICMS rate of the store
+    const regras::Loja* regras;  // who the store is and its rules
+    std::string_view arquivo;    // file name without ".fdb"
+    double fatorPreco;           // the store's prices against the headquarters'
+    double icmsSaida;            // a typical sale ICMS rate of the store
 };
 
 // In the order of the store list; VARDIN, the headquarters, first.
 std::span<const Loja> lojas();
 
 // The keys of dbconfig.ini in the order the worksheet reads them.
-std::span<const std::string_view> chavesDoDiretorio();
+std::vector<std::string_view> chavesDoDiretorio();
 
 enum class Categoria {
     Peca,

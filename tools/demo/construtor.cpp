@@ -193,21 +193,22 @@ Venda vender(const Familia& f, const Loja& loja, const Compra& c, double p1, int
     const bool semIcms =
         f.categoria == Categoria::BicicletaUsada || c.st > 0 || temMarca(f, CstIcms60);
     v.icm = semIcms ? 0 : loja.icmsSaida;
-    v.vIcm = r4(std::max(0.0, p1 * v.icm / 100 - (loja.chave == "VARDIN" ? c.vIcm : 0)));
+    v.vIcm = r4(std::max(
+        0.0, p1 * v.icm / 100 - (loja.regras->conjunto == regras::ConjuntoRegras::A ? c.vIcm : 0)));
     v.ipi = f.origem == 1 ? 5 : 0;
     v.vIpi = r4(p1 * v.ipi / 100);
-    const bool pagaPisCofins = loja.irpj > 0 && !monofasico(f.categoria);
+    const bool pagaPisCofins = loja.regras->taxaIRPJ > 0 && !monofasico(f.categoria);
     v.pis = pagaPisCofins ? (loja.icmsSaida > 0 ? 1.65 : 0.65) : 0;
     v.cofins = pagaPisCofins ? (loja.icmsSaida > 0 ? 7.6 : 3) : 0;
     v.vPis = v.pis > 0 ? r4(p1 * v.pis / 100 - c.vPis) : 0;
     v.vCofins = v.cofins > 0 ? r4(p1 * v.cofins / 100 - c.vCofins) : 0;
-    v.irpj = loja.irpj;
+    v.irpj = loja.regras->taxaIRPJ;
     v.vIrpj = r4(p1 * v.irpj / 100);
-    v.csll = loja.csll;
+    v.csll = loja.regras->taxaCSLL;
     v.vCsll = r4(p1 * v.csll / 100);
-    v.prev = loja.previdencia;
+    v.prev = loja.regras->taxaPrevidencia;
     v.vPrev = r4(p1 * v.prev / 100);
-    v.fgts = loja.fgts;
+    v.fgts = loja.regras->taxaFGTS;
     v.vFgts = r4(p1 * v.fgts / 100);
     v.despesa = taxaDespesa(faixa, f.categoria);
     v.vDespesa = r4(p1 * v.despesa / 100);
@@ -349,8 +350,7 @@ std::vector<Entrada> entradasDaFamilia(const Familia& f, const Date& hoje, doubl
 
 std::vector<FamiliaNaLoja> montarFamilias(const Loja& loja, const Date& hoje, Sorteio& s,
                                           std::vector<Entrada>& entradas) {
-    const bool grupoRd =
-        loja.chave == "RUNDEPAL" || loja.chave == "RDK-1" || loja.chave == "RD-PENTOR";
+    const bool grupoRd = loja.regras->grupoRD;
     std::vector<FamiliaNaLoja> out;
     for (const Familia& f : familias()) {
         FamiliaNaLoja fl{&f, {}, {}, 0, std::nullopt, {}, {}};
@@ -403,7 +403,7 @@ db::Params paramsProduto(const Loja& loja, const FamiliaNaLoja& fl, const Linha&
     const bool cst60 = temMarca(f, CstIcms60);
     const bool mono = monofasico(f.categoria);
     const double ipiSaida = f.origem == 1 ? 5 : (ehBicicleta(f.categoria) ? 10 : 0);
-    double cat = loja.chave == "SOVEL" ? 50 : 100;
+    double cat = loja.regras->cat == regras::RegraCat::Cinquenta ? 50 : 100;
     if (temMarca(f, CatZero)) {
         cat = 0;
     }
@@ -777,7 +777,7 @@ Contagem gravarLoja(db::Connection& c, const Loja& loja, std::size_t indice, con
     auto tx = c.begin();
     for (const auto& fl : fams) {
         const Familia& f = *fl.familia;
-        double cat = loja.chave == "SOVEL" ? 50 : 100;
+        double cat = loja.regras->cat == regras::RegraCat::Cinquenta ? 50 : 100;
         for (const Linha& l : fl.linhas) {
             c.execute(schema::carga::kInserirProduto, paramsProduto(loja, fl, l, s), &tx);
             ++n.produtos;
@@ -931,7 +931,7 @@ void construirDemo(const OpcoesDemo& opcoes, std::ostream& progresso) {
                                   : schema::criarEsquemaLoja)(conexao);
         const Contagem n = gravarLoja(conexao, loja, indice++, hoje);
         fechar();
-        ini.escrever("DB", loja.chaveDiretorio, caminho.string());
+        ini.escrever("DB", loja.regras->chaveDiretorio, caminho.string());
         fmt::print(progresso,
                    "  {:<14} {:>3} produtos, {:>3} cálculos, {:>4} pedidos, {:>4} itens de venda, "
                    "{:>3} entradas ({:.2f} s)\n",
@@ -961,7 +961,7 @@ void construirDemo(const OpcoesDemo& opcoes, std::ostream& progresso) {
     fmt::print(progresso, "  {}\n", arquivoIni.string());
     // The worksheet tells it is on the VARDIN database by comparing the
     // lower-cased connection string with this entry.
-    const std::string vardin = ordenado.ler("DB", "VARDIN");
+    const std::string vardin = ordenado.ler("DB", regras::matriz().chaveDiretorio);
     if (std::any_of(vardin.begin(), vardin.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
         fmt::print(progresso,
                    "  aviso: o caminho da VARDIN tem letras maiúsculas; a planilha não vai "

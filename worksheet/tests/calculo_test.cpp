@@ -6,17 +6,21 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "stores/lojas.h"
+#include "regras/calculo.h"
+#include "regras/lojas.h"
 #include "worksheet/TFormPrincipal.h"
-#include "worksheet/calculo.h"
-#include "worksheet/regras_lojas.h"
 #include "worksheet/tests/ambiente_de_teste.h"
 
 namespace zmv::worksheet {
 namespace {
+
+using regras::ComissaoPorFaixa;
+using regras::ProdutoDespesa;
+using regras::TaxaDespesa;
 
 enum class Categoria {
     Peca,
@@ -137,9 +141,10 @@ class CalculoTest : public ::testing::Test {
     testing::AmbienteDeTeste amb;
 };
 
-TEST_F(CalculoTest, EveryRuleSetAndCategory) {
+// Every rule set and category, one row a case; a failing row shows its name.
+const std::vector<Caso>& casosDoCalculo() {
     using K = Categoria;
-    const std::vector<Caso> casos = {
+    static const std::vector<Caso> casos = {
         // ---- A: VARDIN
         {"VARDIN, ordinary part of line B (the worked example)",
          "VARDIN",
@@ -697,13 +702,43 @@ TEST_F(CalculoTest, EveryRuleSetAndCategory) {
          nada,
          {{"eICMS_Saida", 0}}},
     };
-    for (const Caso& caso : casos) {
-        TFormPrincipal p{amb.ambiente};
-        montar(p, caso);
-        p.Recalcular();
-        verificar(p, caso);
-    }
+    return casos;
 }
+
+void PrintTo(const Caso& caso, std::ostream* os) {
+    *os << caso.nome;
+}
+
+class CalculoCasoTest : public CalculoTest, public ::testing::WithParamInterface<Caso> {};
+
+TEST_P(CalculoCasoTest, EveryRuleSetAndCategory) {
+    const Caso& caso = GetParam();
+    TFormPrincipal p{amb.ambiente};
+    montar(p, caso);
+    p.Recalcular();
+    verificar(p, caso);
+}
+
+// The row's description as a test name: letters and digits, the rest one "_".
+std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info) {
+    std::string nome;
+    for (const char ch : std::string_view(info.param.nome)) {
+        const bool alnum =
+            (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (alnum) {
+            nome.push_back(ch);
+        } else if (!nome.empty() && nome.back() != '_') {
+            nome.push_back('_');
+        }
+    }
+    while (!nome.empty() && nome.back() == '_') {
+        nome.pop_back();
+    }
+    return nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, CalculoCasoTest, ::testing::ValuesIn(casosDoCalculo()),
+                         nomeDoCaso);
 
 TEST_F(CalculoTest, TheMarginIsColouredAndLockedAndTheRulesLockWhatTheyCompute) {
     TFormPrincipal p{amb.ambiente};
@@ -866,13 +901,14 @@ TEST_F(CalculoTest, NothingRunsWithoutACodeAndAStoreWithoutRulesIsToldOnce) {
 }
 
 TEST_F(CalculoTest, EveryStoreOfTheListHasItsRules) {
-    for (std::string_view chave : stores::chavesDaLista()) {
-        const RegrasLoja* r = regrasDaLoja(chave);
+    TFormPrincipal p{amb.ambiente};
+    for (const std::string& chave : p.c("eLojas").itens) {
+        const regras::Loja* r = regras::lojaDaLista(chave);
         ASSERT_NE(r, nullptr) << chave;
         EXPECT_EQ(r->chave, chave);
     }
-    EXPECT_EQ(regrasDasLojas().size(), stores::chavesDaLista().size());
-    EXPECT_EQ(regrasDaLoja("DORNACA"), nullptr);  // the directory form is not a list key
+    EXPECT_EQ(regras::lojas().size(), p.c("eLojas").itens.size());
+    EXPECT_EQ(regras::lojaDaLista("DORNACA"), nullptr);  // the directory form is not a list key
 }
 
 // ---- the field triggers, as the clerk moves through the worksheet ------------

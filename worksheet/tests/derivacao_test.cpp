@@ -10,12 +10,15 @@
 #include "base/ini.h"
 #include "base/numbers.h"
 #include "db/tests/test_database.h"
+#include "regras/derivacao.h"
 #include "worksheet/TFormPrincipal.h"
-#include "worksheet/derivacao.h"
 #include "worksheet/tests/ambiente_de_teste.h"
 
 namespace zmv::worksheet {
 namespace {
+
+using regras::FatorBalcao;
+using regras::MargemDoBalcao;
 
 constexpr std::array<const char*, 6> kPrecos = {"VlCalculado1", "VlCalculado2", "VlCalculado3",
                                                 "VlCalculado4", "VlBalcao5",    "VlBalcao6"};

@@ -1,6 +1,6 @@
 // Snapping to the standard values and the minimum-price refusal, as tables
 // of cases on the ladder the clerks know: 9,90 10,90 12,90 14,90.
-#include "worksheet/precos_padrao.h"
+#include "regras/precos_padrao.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,9 @@
 
 namespace zmv::worksheet {
 namespace {
+
+using regras::AjustarPrecoPadrao;
+using regras::RecusaPrecoMinimo;
 
 const std::vector<double> kDegraus = {9.90, 10.90, 12.90, 14.90};
 

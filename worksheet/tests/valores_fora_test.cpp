@@ -3,6 +3,8 @@
 // and in-state prices of a family on a real store database.
 #include "worksheet/valores_fora.h"
 
+#include "regras/valores_fora.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,6 +21,8 @@
 
 namespace zmv::worksheet {
 namespace {
+
+using regras::ValoresForaEditaveis;
 
 TEST(ValoresFora, LeavingTheSecondDerivesTheOthersUnsnapped) {
     testing::AmbienteDeTeste amb;

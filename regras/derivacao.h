@@ -1,19 +1,22 @@
 #pragma once
-// The tables behind the derivation of the instalment and counter prices from
-// the cash price: which chain a product follows, how each code range derives
-// prices 2 to 4, the counter factor and the counter margins. The worksheet
-// (DerivarPrecos) writes and rereads its price cells between the steps;
-// these functions only answer what a step computes with.
+// The derivation of the instalment and counter prices from the cash price:
+// which chain a product follows, how each code range derives prices 2 to 4,
+// the counter factors (the RD group has its own) and the counter margins.
+#include <array>
 #include <cstdint>
 
-namespace zmv::worksheet {
+#include "regras/campo.h"
+#include "regras/precos_padrao.h"
+#include "regras/produto.h"
+
+namespace zmv::regras {
 
 enum class Cadeia {
     Categoria,  // tyres, inner tubes, grease and oil, bicycles and KIT MONT
     Comum,
 };
 
-Cadeia CadeiaDe(bool prodPneu, bool prodCamara, bool prodGraxaOleo, bool prodBicicletaKit);
+Cadeia CadeiaDe(const Produto& p);
 
 // How a code derives its prices.
 //  - AbaixoDaNormal (below 1 000 000): no cash or instalment price is
@@ -39,8 +42,25 @@ RegraDerivacao RegraDerivacaoDe(std::int64_t codigo, Cadeia cadeia);
 // [55, 70) → 1.03, [70, 80) → 1.02, [80, 90) → 1.01, 90 and above → 1.0.
 double FatorBalcao(double p);
 
+// The "Calculado" column of the price grid: VlCalculado1 … VlCalculado4,
+// VlBalcao5, VlBalcao6, money fields.
+struct PrecosCalculados {
+    std::array<Campo, 6> precos{Campo{2}, Campo{2}, Campo{2}, Campo{2}, Campo{2}, Campo{2}};
+};
+
+// DerivarPrecos: from the cash price (precos[0] as the clerk left it), each
+// price written (rounded) before the next one is computed from it, each
+// snapped with the price before it; `grupoRD` takes the RD group's counter
+// factors. What the code's range leaves alone stays unassigned.
+PrecosCalculados DerivarPrecos(std::int64_t codigo, const Produto& produto, bool grupoRD,
+                               const PrecosPadrao& padrao, const PrecosCalculados& atuais);
+
+// Entering the second counter price sets it this factor above the first one
+// (not snapped): 10 % in the RD group, 5 % elsewhere.
+double FatorBalcao6AoEntrar(bool grupoRD);
+
 // The margin a counter price leaves over the cost of selling, in percent:
 // (1 − custo / preco) × 100; a counter price of 0 leaves a margin of 0.
 double MargemDoBalcao(double custo, double preco);
 
-}  // namespace zmv::worksheet
+}  // namespace zmv::regras

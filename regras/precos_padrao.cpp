@@ -1,4 +1,4 @@
-#include "worksheet/precos_padrao.h"
+#include "regras/precos_padrao.h"
 
 #include <array>
 #include <charconv>
@@ -7,7 +7,7 @@
 
 #include "base/numbers.h"
 
-namespace zmv::worksheet {
+namespace zmv::regras {
 namespace {
 
 // x as its text with 15 significant digits reads back: the neighbours are
@@ -104,4 +104,4 @@ std::optional<std::string> RecusaPrecoMinimo(bool precoMinimo, double minimo1, d
     return std::nullopt;
 }
 
-}  // namespace zmv::worksheet
+}  // namespace zmv::regras

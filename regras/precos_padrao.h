@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zmv::worksheet {
+namespace zmv::regras {
 
 // Snaps candidate `x` to the standard values `tbPrecosPadrao` (distinct,
 // ascending, as read from VALORES_PADRAO), keeping it apart from `r`, the
@@ -27,6 +27,13 @@ namespace zmv::worksheet {
 double AjustarPrecoPadrao(std::span<const double> tbPrecosPadrao, bool precoPadrao, double x,
                           double r);
 
+// The standard values and the "Preço Padrão" switch together.
+struct PrecosPadrao {
+    std::span<const double> valores;
+    bool ligado = true;
+    double ajustar(double x, double r) const { return AjustarPrecoPadrao(valores, ligado, x, r); }
+};
+
 // The refusal of four prices of table `tabela` ("NORMAL", "50.000", …) by
 // the product's minimum prices: `minimo1` bounds price 1, `minimo2` prices 2
 // to 4 (0: `minimo1` bounds them too; both 0: no minimum). The message of
@@ -38,4 +45,4 @@ std::optional<std::string> RecusaPrecoMinimo(bool precoMinimo, double minimo1, d
                                              std::string_view tabela, double p1, double p2,
                                              double p3, double p4);
 
-}  // namespace zmv::worksheet
+}  // namespace zmv::regras

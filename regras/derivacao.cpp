@@ -1,8 +1,8 @@
-#include "worksheet/derivacao.h"
+#include "regras/derivacao.h"
 
 #include <array>
 
-namespace zmv::worksheet {
+namespace zmv::regras {
 namespace {
 
 using Tipo = RegraDerivacao::Tipo;
@@ -56,9 +56,9 @@ constexpr std::array<Degrau, 10> kFatores = {{
 
 }  // namespace
 
-Cadeia CadeiaDe(bool prodPneu, bool prodCamara, bool prodGraxaOleo, bool prodBicicletaKit) {
-    return prodPneu || prodCamara || prodGraxaOleo || prodBicicletaKit ? Cadeia::Categoria
-                                                                       : Cadeia::Comum;
+Cadeia CadeiaDe(const Produto& p) {
+    return p.ProdPneu || p.ProdCamara || p.ProdGraxaOleo || p.ProdBicicletaKit ? Cadeia::Categoria
+                                                                               : Cadeia::Comum;
 }
 
 RegraDerivacao RegraDerivacaoDe(std::int64_t codigo, Cadeia cadeia) {
@@ -93,6 +93,48 @@ double FatorBalcao(double p) {
     return 1.0;
 }
 
+PrecosCalculados DerivarPrecos(std::int64_t codigo, const Produto& produto, bool grupoRD,
+                               const PrecosPadrao& padrao, const PrecosCalculados& atuais) {
+    PrecosCalculados r = atuais;
+    auto& [p1, p2, p3, p4, b5, b6] = r.precos;
+    const Cadeia cadeia = CadeiaDe(produto);
+    const RegraDerivacao regra = RegraDerivacaoDe(codigo, cadeia);
+    const double p = padrao.ajustar(p1, 0);
+
+    switch (regra.tipo) {
+        case RegraDerivacao::Tipo::Tabela60000:
+            for (Campo& preco : r.precos) {
+                preco = p;
+            }
+            return r;
+        case RegraDerivacao::Tipo::Parcelas:
+            p1 = p;
+            p2 = padrao.ajustar(p1 / regra.divisor2, p1);
+            p3 = padrao.ajustar(p2 / regra.divisor3, p2);
+            p4 = padrao.ajustar((regra.base4 == 3 ? p3 : p2) / regra.divisor4, p3);
+            break;
+        case RegraDerivacao::Tipo::AbaixoDaNormal:
+            break;  // the cash price keeps what was typed
+    }
+
+    const double quarto = p4;
+    if (!grupoRD) {
+        b5 = padrao.ajustar(quarto * 1.03, quarto);
+        b6 = padrao.ajustar(quarto * 1.08, b5);
+    } else if (cadeia == Cadeia::Categoria) {
+        b5 = padrao.ajustar(p * FatorBalcao(p), quarto);
+        b6 = padrao.ajustar(quarto * 1.13, b5);
+    } else {
+        b5 = padrao.ajustar(p * FatorBalcao(p), 0);
+        b6 = padrao.ajustar(b5 * 1.13, b5);
+    }
+    return r;
+}
+
+double FatorBalcao6AoEntrar(bool grupoRD) {
+    return grupoRD ? 1.1 : 1.05;
+}
+
 double MargemDoBalcao(double custo, double preco) {
     if (preco == 0) {
         return 0;
@@ -100,4 +142,4 @@ double MargemDoBalcao(double custo, double preco) {
     return (1 - custo / preco) * 100;
 }
 
-}  // namespace zmv::worksheet
+}  // namespace zmv::regras
