@@ -12,7 +12,7 @@ std::filesystem::path HospedeiroQt::pastaConfig() {
 
 void HospedeiroQt::criarJanela(worksheet::TFormPrincipal& planilha, std::uintptr_t pai) {
     auto* vista = new ui::VistaPlanilha(planilha);
-    vista->definirAoFechar([&planilha] { planilha.protegido([&planilha] { planilha.Fechar(); }); });
+    vista->definirAoFechar([&planilha] { modulo().Fechar(planilha); });
     if (ui::incorporar(vista, static_cast<WId>(pai)) == ui::Incorporacao::Sozinha) {
         // Nowhere to live in: a window of its own, maximised, gone when closed.
         vista->setAttribute(Qt::WA_DeleteOnClose);

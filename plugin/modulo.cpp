@@ -73,6 +73,17 @@ void Modulo::Ativar(worksheet::TFormPrincipal& planilha) {
     planilha.protegido([&planilha] { planilha.Ativar(); });
 }
 
+void Modulo::Fechar(worksheet::TFormPrincipal& planilha) {
+    planilha.protegido([this, &planilha] {
+        planilha.Fechar();
+        for (Planilha& p : planilhas_) {
+            if (p.form.get() == &planilha) {
+                p.conexao->closeAll();
+            }
+        }
+    });
+}
+
 Modulo& modulo() {
     static Modulo m;
     return m;

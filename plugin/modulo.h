@@ -54,6 +54,10 @@ class Modulo {
 
     // The activation step, as an event: failures go to the error reporter.
     static void Ativar(worksheet::TFormPrincipal& planilha);
+    // Closing the worksheet, as an event: its working connection drops, and
+    // so does every attachment it kept (the launcher's database, the stores'
+    // and the support database it switched to).
+    void Fechar(worksheet::TFormPrincipal& planilha);
 
     std::int32_t IdModulo = 0;
     stores::DiretorioLojas& diretorio() { return diretorio_; }

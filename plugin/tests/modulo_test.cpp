@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "db/error.h"
 #include "db/tests/test_database.h"
 #include "forms/tests/dialogos_gravados.h"
 #include "schema/esquema.h"
@@ -142,6 +143,42 @@ TEST(CallProc, AnActivationThatCannotReachTheSupportDatabaseIsReportedFromTheLau
     EXPECT_TRUE(f->ambiente().AIBZMV.connected());
     EXPECT_FALSE(f->c("ePrecoMinimo").marcado);
     EXPECT_FALSE(f->c("btGravar").visivel);
+}
+
+TEST(Fechar, ClosingTheWorksheetDetachesEveryDatabaseItWorkedOn) {
+    db::testing::TestDatabase banco;
+    db::testing::TestDatabase suporte{"suporte"};
+    db::testing::TestDatabase sovel{"sovel"};
+    schema::criarEsquemaSuporte(*suporte.connect());
+    HospedeiroDeTeste h;
+    {
+        std::ofstream ini(h.pasta.path() / "dbconfig.ini");
+        ini << "[DB]\r\nSUPORTE=" << suporte.connectionString()
+            << "\r\nSOVEL=" << sovel.connectionString() << "\r\n";
+    }
+    Modulo m;
+    worksheet::TFormPrincipal* f = m.CallProc(argumentos(banco.connectionString()), h);
+    ASSERT_NE(f, nullptr);
+    Modulo::Ativar(*f);
+    ASSERT_TRUE(f->usuarioEscolhe("eLojas", "SOVEL"));
+    ASSERT_TRUE(h.dialogosGravados.registros.empty());
+    auto& conexao = dynamic_cast<db::FirebirdConnection&>(f->ambiente().AIBZMV);
+    // The launcher's database, the support database and the store's.
+    EXPECT_EQ(conexao.keptAttachments(), 3u);
+    // A database the open worksheet is attached to cannot be dropped.
+    EXPECT_THROW(
+        db::FirebirdConnection::dropDatabase(suporte.connectionString(), suporte.credentials()),
+        db::Error);
+
+    m.Fechar(*f);
+    EXPECT_FALSE(conexao.connected());
+    EXPECT_EQ(conexao.keptAttachments(), 0u);
+    for (const db::testing::TestDatabase* b : {&banco, &suporte, &sovel}) {
+        EXPECT_NO_THROW(
+            db::FirebirdConnection::dropDatabase(b->connectionString(), b->credentials()))
+            << b->connectionString();
+    }
+    EXPECT_TRUE(h.dialogosGravados.registros.empty());
 }
 
 }  // namespace
