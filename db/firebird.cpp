@@ -360,6 +360,9 @@ class Vigia {
         ~Chamada() { v_.desarmar(); }
         Chamada(const Chamada&) = delete;
         Chamada& operator=(const Chamada&) = delete;
+        // Ends the watch before the attachment may be dropped; what the
+        // watchdog did so far stays known.
+        void encerrar() { v_.desarmar(); }
         // The deadline passed and the attachment was aborted.
         bool disparou() const { return v_.disparou_; }
 
@@ -954,7 +957,8 @@ struct FirebirdConnection::State {
     // What a failed call becomes: the client's error, or, when the watchdog
     // aborted the attachment, a plain statement of that. Either way a dead
     // attachment is dropped, so the next action attaches afresh.
-    Error falhaDe(Attachment& a, const fb::FbException& e, const Vigia::Chamada& chamada) {
+    Error falhaDe(Attachment& a, const fb::FbException& e, Vigia::Chamada& chamada) {
+        chamada.encerrar();
         Error erro = erroVigiado(e, *vigia, chamada.disparou(), a.conexao);
         if (erro.kind() == ErrorKind::ConnectionLost) {
             descartar(&a, true);
