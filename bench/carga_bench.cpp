@@ -26,6 +26,7 @@
 
 #include "base/ini.h"
 #include "base/win1252.h"
+#include "bench/demo_da_bancada.h"
 #include "db/firebird.h"
 #include "db/params.h"
 #include "db/tests/test_database.h"
@@ -270,26 +271,19 @@ Alvo alvo() {
     return a;
 }
 
-// The demo, built once for the run; dbconfig.ini points through the server
-// when there is one.
+// The demo of the run, its dbconfig.ini pointing through the server when
+// there is one.
 const std::filesystem::path& demo() {
-    static db::testing::TempFolder pasta;
     static const std::filesystem::path feito = [] {
-        const std::string cmd = std::string(ZMV_DEMO_EXE) + " --out " +
-                                (pasta.path() / "db").string() + " --config " +
-                                (pasta.path() / "cfg").string() + " >/dev/null";
-        if (std::system(cmd.c_str()) != 0) {
-            throw std::runtime_error("zmv-demo falhou");
-        }
-        std::filesystem::permissions(pasta.path(), std::filesystem::perms::all);
+        const std::filesystem::path pasta = bench::demo();
         const std::string prefixo = alvo().prefixo;
-        const base::IniFile ini(pasta.path() / "cfg" / "dbconfig.ini");
+        const base::IniFile ini(pasta / "cfg" / "dbconfig.ini");
         base::IniFile novo;
         for (const std::string& chave : ini.chaves("DB")) {
             novo.escrever("DB", chave, prefixo + ini.ler("DB", chave));
         }
-        novo.salvar(pasta.path() / "cfg" / "dbconfig.ini");
-        return pasta.path();
+        novo.salvar(pasta / "cfg" / "dbconfig.ini");
+        return pasta;
     }();
     return feito;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/ini.h"
+#include "bench/demo_da_bancada.h"
 #include "db/firebird.h"
 #include "db/tests/test_database.h"
 #include "forms/tests/dialogos_gravados.h"
@@ -69,20 +70,7 @@ void BM_Recalcular(benchmark::State& state) {
 }
 BENCHMARK(BM_Recalcular)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The demo, built once for the whole run by zmv-demo.
-const std::filesystem::path& demo() {
-    static db::testing::TempFolder pasta;
-    static const std::filesystem::path feito = [] {
-        const std::string cmd = std::string(ZMV_DEMO_EXE) + " --out " +
-                                (pasta.path() / "db").string() + " --config " +
-                                (pasta.path() / "cfg").string() + " >/dev/null";
-        if (std::system(cmd.c_str()) != 0) {
-            throw std::runtime_error("zmv-demo falhou");
-        }
-        return pasta.path();
-    }();
-    return feito;
-}
+using bench::demo;
 
 // state.range(0): 0 = code 5000101 at SOVEL (the headquarters read switches
 // to VARDIN and back; five promotion look-ups), 1 = code 1000104 at VARDIN.
