@@ -233,11 +233,15 @@ class Puro {
                 const std::string bytes = base::paraWin1252(*t);
                 const auto len =
                     static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), tamanho));
+                // A VARCHAR is its length and its bytes, a CHAR its bytes
+                // padded with blanks: neither has a terminator.
                 if (tipo == SQL_VARYING) {
                     std::memcpy(campo, &len, sizeof len);
+                    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
                     std::memcpy(campo + 2, bytes.data(), len);
                 } else if (tipo == SQL_TEXT) {
                     std::memset(campo, ' ', tamanho);
+                    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
                     std::memcpy(campo, bytes.data(), len);
                 } else {
                     throw std::runtime_error("tipo de parâmetro de texto não previsto");
@@ -275,7 +279,7 @@ Alvo alvo() {
 // there is one.
 const std::filesystem::path& demo() {
     static const std::filesystem::path feito = [] {
-        const std::filesystem::path pasta = bench::demo();
+        const std::filesystem::path& pasta = bench::demo();
         const std::string prefixo = alvo().prefixo;
         const base::IniFile ini(pasta / "cfg" / "dbconfig.ini");
         base::IniFile novo;
