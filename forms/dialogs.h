@@ -8,6 +8,8 @@
 
 namespace zmv::forms {
 
+class Formulario;
+
 enum class Som { Padrao, Asterisco, Erro };
 
 class Dialogos {
@@ -36,6 +38,12 @@ class Dialogos {
 
     // The status banner shows the text; pending user-interface events run.
     virtual void status(std::string_view texto) = 0;
+
+    // Shows a modal form and returns when it has closed, with the result it
+    // closed with (Formulario::fecharModal). The desktop puts the form's view
+    // in a dialog window; without a screen the script's commands go to the
+    // form until it closes.
+    virtual int exibirModal(Formulario& form) = 0;
 };
 
 }  // namespace zmv::forms

@@ -301,6 +301,21 @@ void Formulario::focarProximo(bool avancar) {
 
 // ---- user input --------------------------------------------------------------
 
+void Formulario::abrirModal() {
+    modalAberto_ = true;
+    resultadoModal_ = 0;
+}
+
+void Formulario::fecharModal(int resultado) {
+    if (!modalAberto_) {
+        return;
+    }
+    modalAberto_ = false;
+    resultadoModal_ = resultado;
+    aoFechar();
+    executar(aoFecharModal_);
+}
+
 void Formulario::protegido(const std::function<void()>& acao) {
     try {
         acao();

@@ -127,6 +127,17 @@ class Formulario {
     bool usuarioAciona(std::string_view nome);
     bool usuarioEscolhe(std::string_view nome, std::string_view item);
 
+    // ---- modal forms
+    // A modal form is open from Dialogos::exibirModal until it closes itself
+    // (a "Fechar" button, a result) or the person closes its window; closing
+    // runs aoFechar() first. The result is 0 when closed without one.
+    void abrirModal();
+    void fecharModal(int resultado = 0);
+    bool modalAberto() const { return modalAberto_; }
+    int resultadoModal() const { return resultadoModal_; }
+    // Whoever shows the form learns here that it closed.
+    void definirAoFecharModal(std::function<void()> f) { aoFecharModal_ = std::move(f); }
+
     // ---- the operation guard
     class Ocupado {
       public:
@@ -153,6 +164,8 @@ class Formulario {
     void deixarDeObservar(Observador* o);
 
   protected:
+    // What the form does whenever it closes (writes its list, releases...).
+    virtual void aoFechar() {}
     Controle& mut(std::string_view nome);
     void avisar(const Controle& c);
 
@@ -184,6 +197,9 @@ class Formulario {
     Controle* saindo_ = nullptr;  // control whose leave handler is running
     std::uint64_t geracaoFoco_ = 0;
     int ocupado_ = 0;
+    bool modalAberto_ = false;
+    int resultadoModal_ = 0;
+    std::function<void()> aoFecharModal_;
     std::function<void(std::exception_ptr)> tratadorDeErro_;
     std::function<void(Tecla&)> previa_;
     std::vector<Observador*> observadores_;

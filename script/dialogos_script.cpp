@@ -1,5 +1,6 @@
 #include "script/dialogos_script.h"
 
+#include "forms/formulario.h"
 #include "script/json.h"
 
 namespace zmv::script {
@@ -77,6 +78,16 @@ void DialogosScript::bipe(forms::Som som) {
                        : som == forms::Som::Erro    ? "error"
                                                     : "default";
     emitir(ObjetoJson().texto("beep", nome).str());
+}
+
+int DialogosScript::exibirModal(forms::Formulario& form) {
+    form.abrirModal();
+    if (modal_) {
+        modal_(form);
+    }
+    // The script ended with the form open: it closes as its window would.
+    form.fecharModal();
+    return form.resultadoModal();
 }
 
 void DialogosScript::status(std::string_view texto) {

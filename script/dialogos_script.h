@@ -3,6 +3,7 @@
 // one JSON line; questions and file dialogs take the answers the script
 // queued, in order, or their default when none is queued.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,6 +23,8 @@ class DialogosScript final : public forms::Dialogos {
         arquivos_.push_back(std::move(caminho));
     }
     void emitir(const std::string& linhaJson);
+    // Who plays the script's commands on a modal form until it closes.
+    void definirModal(std::function<void(forms::Formulario&)> f) { modal_ = std::move(f); }
 
     void informacao(std::string_view titulo, std::string_view texto) override;
     void erro(std::string_view titulo, std::string_view texto) override;
@@ -33,6 +36,7 @@ class DialogosScript final : public forms::Dialogos {
                                              std::string_view pastaInicial) override;
     void bipe(forms::Som som) override;
     void status(std::string_view texto) override;
+    int exibirModal(forms::Formulario& form) override;
 
   private:
     void caixa(const char* tipo, std::string_view titulo, std::string_view texto);
@@ -41,6 +45,7 @@ class DialogosScript final : public forms::Dialogos {
     std::ostream& saida_;
     std::deque<std::string> respostas_;
     std::deque<std::optional<std::string>> arquivos_;
+    std::function<void(forms::Formulario&)> modal_;
 };
 
 }  // namespace zmv::script

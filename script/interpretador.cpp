@@ -63,7 +63,10 @@ std::vector<std::string> separarArgumentos(const std::string& linha) {
 }
 
 Interpretador::Interpretador(Sessao& sessao, DialogosScript& dialogos)
-    : sessao_(sessao), dialogos_(dialogos) {}
+    : sessao_(sessao), dialogos_(dialogos) {
+    dialogos_.definirModal(
+        [this](forms::Formulario& form) { modal(form, [&form] { return form.modalAberto(); }); });
+}
 
 int Interpretador::executar(std::istream& script) {
     script_ = &script;

@@ -1,14 +1,20 @@
 #include "ui/dialogos_qt.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
+#include <QVBoxLayout>
 
+#include <memory>
+
+#include "forms/formulario.h"
 #include "ui/vista_formulario.h"
+#include "ui/vistas_modais.h"
 
 namespace zmv::ui {
 namespace {
@@ -84,6 +90,22 @@ void DialogosQt::bipe(forms::Som) {
 
 void DialogosQt::status(std::string_view) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+int DialogosQt::exibirModal(forms::Formulario& form) {
+    QDialog janela(janelaAtiva());
+    janela.setWindowTitle(texto(form.titulo()));
+    auto* layout = new QVBoxLayout(&janela);
+    layout->setContentsMargins(0, 0, 0, 0);
+    std::unique_ptr<VistaFormulario> vista = criarVistaModal(form, &janela);
+    layout->addWidget(vista.get());
+    form.abrirModal();
+    form.definirAoFecharModal([&janela] { janela.done(QDialog::Accepted); });
+    QObject::connect(&janela, &QDialog::rejected, [&form] { form.fecharModal(); });
+    janela.exec();
+    form.fecharModal();
+    form.definirAoFecharModal({});
+    return form.resultadoModal();
 }
 
 bool instalarTraducoes() {

@@ -2,18 +2,22 @@
 // Dialogs for tests: every dialog is recorded; questions are answered from
 // a queue (the default button when it is empty), file dialogs likewise.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/dialogs.h"
+#include "forms/formulario.h"
 
 namespace zmv::forms::testing {
 
 class DialogosGravados final : public Dialogos {
   public:
     struct Registro {
-        std::string tipo;  // "info", "error", "plain", "question", "open", "save", "beep", "status"
+        // "info", "error", "plain", "question", "open", "save", "beep", "status",
+        // "modal" (the form's name as its title)
+        std::string tipo;
         std::string titulo;
         std::string texto;
     };
@@ -21,6 +25,9 @@ class DialogosGravados final : public Dialogos {
     std::vector<Registro> registros;
     std::deque<bool> respostas;
     std::deque<std::optional<std::string>> arquivos;
+    // What the person does in a modal form while it is shown; a form still
+    // open afterwards is closed without a result.
+    std::function<void(Formulario&)> aoExibirModal;
 
     void informacao(std::string_view titulo, std::string_view texto) override {
         registrar("info", titulo, texto);
@@ -57,6 +64,15 @@ class DialogosGravados final : public Dialogos {
                                           : "default");
     }
     void status(std::string_view texto) override { registrar("status", "", texto); }
+    int exibirModal(Formulario& form) override {
+        registrar("modal", form.nome(), "");
+        form.abrirModal();
+        if (aoExibirModal) {
+            aoExibirModal(form);
+        }
+        form.fecharModal();
+        return form.resultadoModal();
+    }
 
     // The records of one kind, in order.
     std::vector<Registro> doTipo(const std::string& tipo) const {

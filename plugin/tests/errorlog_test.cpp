@@ -121,6 +121,10 @@ class DialogosGravados final : public forms::Dialogos {
     }
     void bipe(forms::Som) override { ADD_FAILURE() << "bipe"; }
     void status(std::string_view) override { ADD_FAILURE() << "status"; }
+    int exibirModal(forms::Formulario&) override {
+        ADD_FAILURE() << "exibirModal";
+        return 0;
+    }
 };
 
 base::DateTime relogioFixo() {

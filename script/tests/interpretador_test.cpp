@@ -22,6 +22,22 @@ TEST(Argumentos, BlanksSeparateAndQuotesGroup) {
     EXPECT_THROW(separarArgumentos("type \"sem fim"), ErroDeScript);
 }
 
+// A modal form whose closing is seen from outside.
+class FormModal final : public forms::Formulario {
+  public:
+    FormModal() : forms::Formulario("TModal") {
+        forms::Controle b;
+        b.nome = "btFechar";
+        b.tipo = forms::Tipo::Botao;
+        adicionar(b);
+        eventos("btFechar").clique = [this] { fecharModal(7); };
+    }
+    int fechamentos = 0;
+
+  protected:
+    void aoFechar() override { ++fechamentos; }
+};
+
 class SessaoDeTeste final : public Sessao {
   public:
     explicit SessaoDeTeste(forms::Dialogos& d) : dialogos(d), form("TTeste") {
@@ -39,6 +55,12 @@ class SessaoDeTeste final : public Sessao {
         add("cbOpcao", forms::Tipo::Caixa, 3).texto = "Opção";
         auto& lista = add("eLojas", forms::Tipo::Lista, 4);
         lista.itens = {"VARDIN", "SOVEL"};
+        add("btLote", forms::Tipo::Botao, 5);
+        form.eventos("btLote").clique = [this] {
+            const int r = dialogos.exibirModal(modal);
+            dialogos.informacao("T", "resultado " + std::to_string(r) + " fechamentos " +
+                                         std::to_string(modal.fechamentos));
+        };
         form.eventos("btGravar").clique = [this] {
             if (dialogos.perguntar("Confirmação", "Gravar?", false)) {
                 dialogos.informacao("T", "gravado " + form.c("eCodigo").texto);
@@ -55,6 +77,7 @@ class SessaoDeTeste final : public Sessao {
 
     forms::Dialogos& dialogos;
     forms::Formulario form;
+    FormModal modal;
     std::string aberto;
     int ativacoes = 0;
 };
@@ -122,7 +145,25 @@ TEST(Interpretador, DumpFramesEveryControlOnce) {
          p = r.saida.find("{\"control\"", p + 1)) {
         ++controles;
     }
-    EXPECT_EQ(controles, 5u);
+    EXPECT_EQ(controles, 6u);
+}
+
+TEST(Interpretador, ModalFormTakesTheCommandsUntilItCloses) {
+    const auto aviso = [](const char* texto) {
+        return std::string("{\"dialog\":\"info\",\"caption\":\"T\",\"text\":\"") + texto +
+               "\",\"answer\":\"ok\"}\n";
+    };
+    const std::string abre = "{\"form\":\"TModal\",\"shown\":true}\n";
+    const std::string fecha = "{\"form\":\"TModal\",\"shown\":false}\n";
+    // Closed by its button: the commands after it go to the worksheet again.
+    Rodada r = rodar("open /x.fdb A B\nclick btLote\nfocused\nclick btFechar\nfocused\n");
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida, abre + "{\"focused\":\"\"}\n" + fecha + aviso("resultado 7 fechamentos 1") +
+                           "{\"focused\":\"btLote\"}\n");
+    // The script ends with the form open: it closes as its window would.
+    r = rodar("open /x.fdb A B\nclick btLote\n");
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida, abre + fecha + aviso("resultado 0 fechamentos 1"));
 }
 
 }  // namespace
