@@ -50,10 +50,10 @@ void BM_Recalcular(benchmark::State& state) {
     escolher(f, state.range(0) == 0 ? "VARDIN" : "SOVEL");
     f.definirTexto("eCodigo", "1234567");
     f.definirTexto("lblProduto", "CABO EMBREAGEM BIZ 125 DURALIX");
-    f.ProdFilo = "B";
-    f.ProdOutros = true;
-    f.ProdOrigem = static_cast<int>(state.range(0));
-    f.ProdIpiSaida = 10;
+    f.Produto.ProdFilo = "B";
+    f.Produto.ProdOutros = true;
+    f.Produto.ProdOrigem = static_cast<int>(state.range(0));
+    f.Produto.ProdIpiSaida = 10;
     f.escrever("eNF", 100);
     f.escrever("ePedido", 100);
     f.escrever("eIPI_Entrada", 5);

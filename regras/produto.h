@@ -1,6 +1,7 @@
 #pragma once
 // What the rules know of the product being priced: the category flags and
 // tax data loading sets, and the description the rules search for words.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,12 @@ struct Produto {
         return descricao.find(parte) != std::string::npos;
     }
 };
+
+// The category flags of a product from its class, the reference row's name
+// (by its first characters) and the header's description (anywhere), letter
+// case as written: used bicycles by class 1016, grease and oil, electric
+// bicycles, bicycles and assembly kits, paint, tyres, inner tubes; "others"
+// is none of tyres, tubes, paint, grease, bicycles.
+void ClassificarProduto(Produto& p, std::int64_t classeId, std::string_view nome);
 
 }  // namespace zmv::regras

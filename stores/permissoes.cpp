@@ -175,16 +175,16 @@ bool PrecosLiberados(std::string_view promocao, const std::vector<std::string>& 
 void LerPermissoes(db::Connection& conexao, const std::string& conexaoSuporte,
                    const std::string& bancoRetorno, std::string_view usuario, Permissoes& lidas) {
     lidas = Permissoes{};
-    lidas.calculo50000 = lerPermissaoDoUsuario(conexao, conexaoSuporte, bancoRetorno,
-                                               kPermissaoCalculo50000, usuario);
-    lidas.calculo =
+    lidas.PermissaoCalculo50000 = lerPermissaoDoUsuario(conexao, conexaoSuporte, bancoRetorno,
+                                                        kPermissaoCalculo50000, usuario);
+    lidas.PermissaoCalculo =
         lerPermissaoDoUsuario(conexao, conexaoSuporte, bancoRetorno, kPermissaoCalculo, usuario);
     LeituraPromocoes promocoes =
         lerPermissaoPromocoes(conexao, conexaoSuporte, bancoRetorno, usuario);
-    lidas.promocoes = promocoes.concedida;
-    lidas.promocoesRestritas = std::move(promocoes.restritas);
-    lidas.negativo = lerPermissaoDoUsuario(conexao, conexaoSuporte, bancoRetorno,
-                                           kPermissaoCalculoNegativo, usuario);
+    lidas.PermissaoCalculoPromocoes = promocoes.concedida;
+    lidas.ListaPromocoesRestritas = std::move(promocoes.restritas);
+    lidas.PermissaoCalculoNegativo = lerPermissaoDoUsuario(conexao, conexaoSuporte, bancoRetorno,
+                                                           kPermissaoCalculoNegativo, usuario);
 }
 
 }  // namespace zmv::stores

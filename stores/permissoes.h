@@ -46,13 +46,15 @@ std::vector<std::string> PromocoesRestritasDe(std::string_view valor);
 bool PrecosLiberados(std::string_view promocao, const std::vector<std::string>& restritas,
                      bool permissaoPromocoes);
 
+// What the user may do; nothing is granted until read.
 struct Permissoes {
-    bool calculo50000 = false;
-    bool calculo = false;
-    bool promocoes = false;
-    bool negativo = false;
-    // Empty: nothing restricted.
-    std::vector<std::string> promocoesRestritas;
+    bool PermissaoCalculo50000 = false;
+    bool PermissaoCalculo = false;
+    bool PermissaoCalculoPromocoes = false;
+    bool PermissaoCalculoNegativo = false;
+    // Promotion numbers whose prices only the promotions permission may
+    // change; empty: nothing restricted.
+    std::vector<std::string> ListaPromocoesRestritas;
 };
 
 // Reads the four permissions of `usuario`, in this order: table 50 000,

@@ -85,4 +85,19 @@ std::invoke_result_t<Leituras&> TrocarBancoEVoltar(db::Connection& conexao, std:
                        std::forward<Leituras>(leituras));
 }
 
+// A switch that stays: to `conexaoAlvo`, where `leituras()` runs and the
+// connection then remains. When connecting or the reads fail, it goes back
+// to `bancoRetorno` as TrocarBanco does, and the failure goes on.
+template <class Leituras>
+std::invoke_result_t<Leituras&> TrocarBancoEFicar(db::Connection& conexao, std::string conexaoAlvo,
+                                                  std::string bancoRetorno, Leituras&& leituras) {
+    try {
+        trocarPara(conexao, std::move(conexaoAlvo));
+        return leituras();
+    } catch (...) {
+        detail::voltarDepoisDeFalha(conexao, bancoRetorno);
+        throw;
+    }
+}
+
 }  // namespace zmv::stores

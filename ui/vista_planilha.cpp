@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "regras/lojas.h"
+#include "worksheet/areas.h"
 #include "worksheet/descritores.h"
 
 namespace zmv::ui {
@@ -23,6 +24,14 @@ namespace {
 
 using forms::Controle;
 using forms::Tipo;
+using worksheet::AreaTabela;
+using worksheet::kAreaPromocoes;
+using worksheet::kDolarEntrada;
+using worksheet::kGradePrecos;
+using worksheet::kLadoCompra;
+using worksheet::kLadoVenda;
+using worksheet::LinhaCusto;
+using worksheet::LinhaPreco;
 
 // Widths in pixels at Arial 8: a money field holds "99.999,99" with room
 // to spare, a quantity "99999".
@@ -71,84 +80,6 @@ void negrito(QWidget* w) {
     f.setBold(true);
     w->setFont(f);
 }
-
-// The purchase and sale sides: caption, typed rate (or amount) and the
-// amount derived from it; an empty amount leaves the column blank.
-struct LinhaCusto {
-    std::string_view campo;
-    std::string_view valor;
-};
-
-constexpr std::array<LinhaCusto, 9> kCompra = {{
-    {"eNF", ""},
-    {"ePedido", ""},
-    {"eIPI_Entrada", "vIPI_Entrada"},
-    {"eSubstituicao", "vSubstituicao"},
-    {"ePIS_Entrada", "vPIS_Entrada"},
-    {"eCofins_Entrada", "vCofins_Entrada"},
-    {"eFrete", "vFrete"},
-    {"eICMS_Entrada", "vICMS_Entrada"},
-    {"eValorFabrica", ""},
-}};
-
-// The dollar rates of an imported product's purchase.
-constexpr std::array<LinhaCusto, 2> kDolarEntrada = {{
-    {"eDolarEntrada", ""},
-    {"eDolarEntradaCalculado", ""},
-}};
-
-constexpr std::array<LinhaCusto, 13> kVenda = {{
-    {"eCAT", ""},
-    {"eIPI_Saida", "vIPI_Saida"},
-    {"eICMS_Saida", "vICMS_Saida"},
-    {"ePIS_Saida", "vPIS_Saida"},
-    {"eCofins_Saida", "vCofins_Saida"},
-    {"eIRPJ", "vIRPJ"},
-    {"eCSLL", "vCSLL"},
-    {"eDespesas", "vDespesas"},
-    {"ePREVIDENCIA", "vPrevidencia"},
-    {"eFGTS", "vFGTS"},
-    {"eCusto", ""},
-    {"eLucro", ""},
-    {"eFilial", ""},
-}};
-
-// The price grid, row by row: caption, Calculado, Atual, Vardin, and
-// either Valor p/ fora or (counter prices) the counter margin.
-struct LinhaPreco {
-    std::string_view legenda;
-    std::string_view calculado;
-    std::string_view atual;
-    std::string_view vardin;
-    std::string_view fora;
-    std::string_view margem;
-};
-
-constexpr std::array<LinhaPreco, 6> kPrecos = {{
-    {"lblLinha1", "VlCalculado1", "vlAtual1", "vlVardin1", "vlrFora1", ""},
-    {"lblLinha2", "VlCalculado2", "vlAtual2", "vlVardin2", "vlrFora2", ""},
-    {"lblLinha3", "VlCalculado3", "vlAtual3", "vlVardin3", "vlrFora3", ""},
-    {"lblLinha4", "VlCalculado4", "vlAtual4", "vlVardin4", "vlrFora4", ""},
-    {"lblLinha5", "VlBalcao5", "VlAtual5", "VlVardin5", "", "eDifBalcao1"},
-    {"lblLinha6", "VlBalcao6", "VlAtual6", "VlVardin6", "", "eDifBalcao2"},
-}};
-
-// The promotion tables: box, code label, one or two values, quantities.
-struct LinhaTabela {
-    std::string_view rotulo;  // the table's caption in the store blocks
-    std::string_view caixa;
-    std::string_view codigo;
-    std::array<std::string_view, 2> valores;
-    std::array<std::string_view, 4> quantidades;
-};
-
-constexpr std::array<LinhaTabela, 5> kTabelas = {{
-    {"50 000", "cb50000", "Label84", {"eVlr50", ""}, {"eQde501", "eQde502", "eQde503", ""}},
-    {"60 000", "cb60000", "Label90", {"eVlr60", "eVlr602"}, {"eQde60", "", "", ""}},
-    {"70 000", "cb70000", "Label106", {"eVlr70", ""}, {"eQde701", "eQde702", "eQde703", "eQde704"}},
-    {"80 000", "cb80000", "Label118", {"eVlr80", ""}, {"eQde80", "", "", ""}},
-    {"90 000", "cb90000", "Label121", {"eVlr90", ""}, {"", "", "", ""}},
-}};
 
 // The footer's sales grid: one row per period, cells from Normal to Total,
 // then sales value, profit and margin (none for transfers).
@@ -320,7 +251,7 @@ QGroupBox* Planta::precos() const {
         g->addWidget(rotulo, 0, coluna++);
     }
     int r = 1;
-    for (const LinhaPreco& l : kPrecos) {
+    for (const LinhaPreco& l : kGradePrecos) {
         g->addWidget(w(l.legenda), r, 0);
         g->addWidget(campo(l.calculado, kCampo), r, 1);
         g->addWidget(campo(l.atual, kCampo), r, 2);
@@ -349,9 +280,9 @@ QGroupBox* Planta::tabelas() const {
     g->addWidget(fixo(QStringLiteral("Valores"), Qt::AlignCenter), 0, 2, 1, 2);
     g->addWidget(fixo(QStringLiteral("Quantidades"), Qt::AlignCenter), 0, 4, 1, 4);
     int r = 1;
-    for (const LinhaTabela& t : kTabelas) {
+    for (const AreaTabela& t : kAreaPromocoes) {
         g->addWidget(w(t.caixa), r, 0);
-        QWidget* codigo = w(t.codigo);
+        QWidget* codigo = w(t.rotuloCodigo);
         codigo->setMinimumWidth(56);
         codigo->setCursor(Qt::PointingHandCursor);
         g->addWidget(codigo, r, 1);
@@ -421,14 +352,10 @@ QWidget* Planta::cotacoes() const {
     g->setHorizontalSpacing(4);
     g->setVerticalSpacing(2);
     g->addWidget(w("lblDtDolar"), 0, 2);
-    constexpr std::array<std::array<std::string_view, 2>, 4> kCotacoes = {{
-        {"eDolarNegociado", "eDtDolarNegociado"},
-        {"eDolarCalculado", "eDtDolarCalculado"},
-        {"eDolarPago", "eDtDolarPago"},
-        {"eDolarRecalculado", "eDtDolarRecalculado"},
-    }};
     int r = 1;
-    for (const auto& [cotacao, dataDaCotacao] : kCotacoes) {
+    for (const worksheet::Cotacao& q : worksheet::kCotacoes) {
+        const std::string_view cotacao = q.campo;
+        const std::string_view dataDaCotacao = q.data;
         g->addWidget(legenda(cotacao), r, 0);
         g->addWidget(campo(cotacao, kCampo), r, 1);
         g->addWidget(campo(dataDaCotacao, kData), r, 2);
@@ -585,11 +512,11 @@ QWidget* Planta::bloco(const worksheet::BlocoRodape& b) const {
     tabelas->addWidget(fixo(QStringLiteral("Valores")), 2, 0);
     tabelas->addWidget(fixo(QStringLiteral("Quantidades")), 3, 0);
     int c = 1;
-    for (const LinhaTabela& t : kTabelas) {
-        QLabel* nome = titulo(texto(t.rotulo));
+    for (const AreaTabela& t : kAreaPromocoes) {
+        QLabel* nome = titulo(texto(t.legenda));
         nome->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         tabelas->addWidget(nome, 0, c);
-        tabelas->addWidget(w(n(t.codigo)), 1, c);
+        tabelas->addWidget(w(n(t.rotuloCodigo)), 1, c);
         auto* valores = new QHBoxLayout;
         semMargens(valores, 2);
         for (std::string_view v : t.valores) {
@@ -747,7 +674,7 @@ void VistaPlanilha::montar() {
 
     auto* colunaCompra = new QVBoxLayout;
     semMargens(colunaCompra, 4);
-    QGroupBox* compra = p.lado(QStringLiteral("Compra"), kCompra);
+    QGroupBox* compra = p.lado(QStringLiteral("Compra"), kLadoCompra);
     // The marks stored with the calculation sit beside the ST and ICMS rows.
     auto* gCompra = static_cast<QGridLayout*>(compra->layout());
     gCompra->addWidget(p.w("eSTPago"), 3, 3);
@@ -756,12 +683,12 @@ void VistaPlanilha::montar() {
     colunaCompra->addWidget(p.flags());
     meio->addLayout(colunaCompra);
 
-    QGroupBox* venda = p.lado(QStringLiteral("Venda"), kVenda);
+    QGroupBox* venda = p.lado(QStringLiteral("Venda"), kLadoVenda);
     auto* gVenda = static_cast<QGridLayout*>(venda->layout());
     largo(p.w("LabelLucroVardin"));
-    gVenda->addWidget(p.w("LabelLucroVardin"), static_cast<int>(kVenda.size()), 0, 1, 3);
-    gVenda->setRowStretch(static_cast<int>(kVenda.size()), 0);
-    gVenda->setRowStretch(static_cast<int>(kVenda.size()) + 1, 1);
+    gVenda->addWidget(p.w("LabelLucroVardin"), static_cast<int>(kLadoVenda.size()), 0, 1, 3);
+    gVenda->setRowStretch(static_cast<int>(kLadoVenda.size()), 0);
+    gVenda->setRowStretch(static_cast<int>(kLadoVenda.size()) + 1, 1);
     meio->addWidget(venda);
 
     auto* colunaPrecos = new QVBoxLayout;

@@ -7,6 +7,7 @@
 
 #include "base/numbers.h"
 #include "stores/lojas.h"
+#include "worksheet/areas.h"
 #include "worksheet/descritores.h"
 
 namespace zmv::worksheet {
@@ -115,13 +116,21 @@ TFormPrincipal::TFormPrincipal(Ambiente& ambiente)
         ++bloco;
     }
 
+    // The screen areas name only declared controls.
+    paraCadaNomeDasAreas([this](std::string_view nome) {
+        if (!existe(nome)) {
+            throw std::logic_error("área da planilha com um controle sem descritor: " +
+                                   std::string(nome));
+        }
+    });
+
     const auto chaves = stores::chavesDaLista();
     definirItens("eLojas", std::vector<std::string>(chaves.begin(), chaves.end()));
     definirPreviaDeTecla([this](forms::Tecla& t) { TeclaDoFormulario(t); });
 }
 
 void TFormPrincipal::AtualizarBotoes() {
-    const bool gravar = PermissaoCalculo && c("chCalculado").marcado;
+    const bool gravar = Permissoes.PermissaoCalculo && c("chCalculado").marcado;
     habilitar("btGravar", gravar);
     habilitar("btRepetir", gravar);
     habilitar("Button5", gravar);

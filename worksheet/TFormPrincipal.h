@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "forms/formulario.h"
-#include "regras/produto.h"
+#include "stores/permissoes.h"
 #include "stores/selecao_loja.h"
 #include "worksheet/ambiente.h"
+#include "worksheet/produto_carregado.h"
 
 namespace zmv::worksheet {
 
@@ -86,7 +87,7 @@ class TFormPrincipal : public forms::Formulario {
     // The nineteen steps for the current product and store; a failure
     // inside them ends the run silently.
     void Recalcular();
-    // The product as the rules see it: the Prod… state and lblProduto.
+    // The product as the rules see it: Produto's and lblProduto.
     regras::Produto ProdutoDasRegras() const;
     // Field triggers.
     void SairCampoCusto();
@@ -171,46 +172,7 @@ class TFormPrincipal : public forms::Formulario {
     std::vector<double> tbPrecosPadrao;
 
     // ---- product, set by loading
-    bool ProdBikeUsada = false;
-    bool ProdGraxaOleo = false;
-    bool ProdBicicletaEletrica = false;
-    bool ProdBicicletaKit = false;
-    bool ProdTinta = false;
-    bool ProdPneu = false;
-    bool ProdCamara = false;
-    bool ProdPneuCamara = false;
-    bool ProdOutros = false;
-    int ProdOrigem = 0;  // 1: imported
-    std::string ProdFilo;
-    std::string ProdCstIcms;
-    double ProdIpiSaida = 0;
-    double ProdPrecoMinimo = 0;   // price 1
-    double ProdPrecoMinimo2 = 0;  // prices 2 to 4
-    std::int64_t ProdCodigo = 0;
-    std::int64_t ProdCodigoReferencia = 0;
-    std::string ProdCstPis;
-    std::string ProdClasse;  // Classe of the reference row
-    std::string ProdNome;    // Nome of the reference row
-    // The product row as loaded, with its family (schema::produtos).
-    std::optional<db::Row> RegistroProduto;
-    // Cat of the product (null or 0 read as 100); 0 until a product loads.
-    double CatCarregado = 0;
-    // Custo_Filial of the code's row, the branch value when the stored
-    // calculation has none.
-    double CustoFilialCarregado = 0;
-    // The family's N_Promocao flags 1 to 6 and ABC class (0 and empty
-    // when there is no row).
-    struct Flags {
-        std::array<std::int64_t, 6> valores{};
-        std::string abc;
-    };
-    Flags FlagsProduto;
-    std::int64_t PromoNumericaGravada = 0;  // flag 2
-    std::int64_t PromoComissaoGravada = 0;  // flag 1
-    // The family's variant code in each promotion table, empty when none.
-    std::string cod50, cod60, cod70, cod80, cod90;
-    // ICMS entry rate of a product without a stored calculation.
-    double IcmsEntradaPadrao = 0;
+    ProdutoCarregado Produto;
 
     // ---- store and calculation
     double TaxaFGTS = 0;
@@ -248,13 +210,7 @@ class TFormPrincipal : public forms::Formulario {
     bool EscritaTabelasArmada = false;
 
     // ---- permissions of the user, none granted until read
-    bool PermissaoCalculo50000 = false;
-    bool PermissaoCalculo = false;
-    bool PermissaoCalculoPromocoes = false;
-    bool PermissaoCalculoNegativo = false;
-    // Promotion numbers whose prices only the promotions permission may
-    // change; empty: nothing restricted.
-    std::vector<std::string> ListaPromocoesRestritas;
+    stores::Permissoes Permissoes;
 
   private:
     Ambiente& ambiente_;

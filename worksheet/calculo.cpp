@@ -15,20 +15,7 @@ constexpr std::string_view kLojaSemRegras =
 }  // namespace
 
 regras::Produto TFormPrincipal::ProdutoDasRegras() const {
-    regras::Produto p;
-    p.ProdBikeUsada = ProdBikeUsada;
-    p.ProdGraxaOleo = ProdGraxaOleo;
-    p.ProdBicicletaEletrica = ProdBicicletaEletrica;
-    p.ProdBicicletaKit = ProdBicicletaKit;
-    p.ProdTinta = ProdTinta;
-    p.ProdPneu = ProdPneu;
-    p.ProdCamara = ProdCamara;
-    p.ProdPneuCamara = ProdPneuCamara;
-    p.ProdOutros = ProdOutros;
-    p.ProdOrigem = ProdOrigem;
-    p.ProdFilo = ProdFilo;
-    p.ProdCstIcms = ProdCstIcms;
-    p.ProdIpiSaida = ProdIpiSaida;
+    regras::Produto p = Produto;
     p.descricao = c("lblProduto").texto;
     return p;
 }

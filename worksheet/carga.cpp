@@ -4,8 +4,6 @@
 //
 // Every query runs on the working connection, on the chosen store's
 // database, except the headquarters prices, read on the VARDIN database.
-#include <cmath>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -16,8 +14,8 @@
 #include "stores/diretorio.h"
 #include "stores/trocar_banco.h"
 #include "worksheet/TFormPrincipal.h"
-#include "worksheet/area_promocoes.h"
-#include "worksheet/grade_precos.h"
+#include "worksheet/areas.h"
+#include "worksheet/linhas.h"
 
 namespace zmv::worksheet {
 namespace {
@@ -27,83 +25,6 @@ constexpr std::string_view kVerificandoCalculo = "Verificando último cálculo d
 constexpr std::array<std::string_view, 6> kColunasVardin = {
     "Vardin1", "Vardin2", "Vardin3", "Vardin4", "Vardin5", "Vardin6",
 };
-
-// The four dollar quotes with their date fields and stored columns.
-struct Cotacao {
-    std::string_view campo, data, coluna, colunaData;
-};
-constexpr std::array<Cotacao, 4> kCotacoes = {{
-    {"eDolarNegociado", "eDtDolarNegociado", "dola_negociado", "dola_dt_negociado"},
-    {"eDolarCalculado", "eDtDolarCalculado", "dola_calculado", "dola_dt_calculado"},
-    {"eDolarPago", "eDtDolarPago", "dola_pago", "dola_dt_pago"},
-    {"eDolarRecalculado", "eDtDolarRecalculado", "dola_recalculado", "dola_dt_recalculado"},
-}};
-
-// Fields LimparPlanilha empties.
-constexpr std::string_view kZeradosAoLimpar[] = {
-    "eNF",           "ePedido",         "eIPI_Entrada",   "eSubstituicao",
-    "ePIS_Entrada",  "eCofins_Entrada", "eFrete",         "eICMS_Entrada",
-    "eValorFabrica", "eFilial",         "eCAT",           "eICMS_Saida",
-    "eIPI_Saida",    "ePIS_Saida",      "eCofins_Saida",  "eIRPJ",
-    "eCSLL",         "eDespesas",       "eCusto",         "eLucro",
-    "ePREVIDENCIA",  "eFGTS",           "ePromoNumerica",
-};
-// The derived amounts of the cost build-up.
-constexpr std::string_view kValores[] = {
-    "vIPI_Entrada",  "vSubstituicao", "vPIS_Entrada", "vCofins_Entrada", "vFrete",
-    "vICMS_Entrada", "vIPI_Saida",    "vICMS_Saida",  "vPIS_Saida",      "vCofins_Saida",
-    "vIRPJ",         "vCSLL",         "vDespesas",    "vPrevidencia",    "vFGTS",
-};
-
-// ---- reading the rows: null reads 0 or empty, as the worksheet shows it
-
-double numero(const db::Row& r, std::string_view coluna) {
-    return r.number(coluna).value_or(0);
-}
-
-std::int64_t inteiro(const db::Row& r, std::string_view coluna) {
-    return r.integer(coluna).value_or(0);
-}
-
-std::string texto(const db::Row& r, std::string_view coluna) {
-    return r.text(coluna).value_or(std::string());
-}
-
-// A value as the database hands it over as text: whole numbers without
-// decimals, other numbers with a decimal comma, dates as the worksheet
-// shows them, null as nothing.
-std::string comoTexto(const db::Row& r, std::string_view coluna) {
-    const db::Value& v = r.value(coluna);
-    if (const auto* d = std::get_if<double>(&v)) {
-        if (std::isfinite(*d) && *d == std::trunc(*d) && std::fabs(*d) < 1e15) {
-            return std::to_string(static_cast<std::int64_t>(*d));
-        }
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.15g", *d);
-        std::string s(buf);
-        for (char& ch : s) {
-            if (ch == '.') {
-                ch = ',';
-            }
-        }
-        return s;
-    }
-    if (const auto* dt = std::get_if<base::Date>(&v)) {
-        return base::formatarData(*dt);
-    }
-    if (const auto* dh = std::get_if<base::DateTime>(&v)) {
-        return base::formatarDataHora(*dh);
-    }
-    return texto(r, coluna);
-}
-
-bool comeca(std::string_view texto, std::string_view inicio) {
-    return texto.substr(0, inicio.size()) == inicio;
-}
-
-bool contem(std::string_view texto, std::string_view parte) {
-    return texto.find(parte) != std::string_view::npos;
-}
 
 }  // namespace
 
@@ -128,7 +49,7 @@ void TFormPrincipal::EntrarCodigo() {
     habilitar("Button7", false);
     habilitar("btCalcular", false);
     // 5. The per-product state.
-    CatCarregado = 0;
+    Produto.CatCarregado = 0;
     IpiEntradaAoEntrar = 0;
     IpiEntradaDigitado = 0;
     SubstAoEntrar = 0;
@@ -137,7 +58,7 @@ void TFormPrincipal::EntrarCodigo() {
     IcmsEntradaDigitado = 0;
     IcmsSaidaDigitado = 0;
     DolarAoEntrar = {};
-    FlagsProduto = {};
+    Produto.FlagsProduto = {};
     CalculoEditado = false;
     mostrar("Panel1", false);
     mostrar("panEmbalagem", false);
@@ -169,7 +90,7 @@ void TFormPrincipal::TeclaCodigo(forms::Tecla& tecla) {
             break;
         case C::Enter:
             tecla.consumida = true;
-            IcmsEntradaPadrao = 0;
+            Produto.IcmsEntradaPadrao = 0;
             definirTexto("eData", base::formatarData(base::hoje()));
             focar("eData");
             break;
@@ -194,9 +115,19 @@ void TFormPrincipal::ClicarCabecalho() {
 
 void TFormPrincipal::LimparPlanilha() {
     definirTexto("eData", base::formatarData(base::hoje()));
-    for (std::string_view campo : kZeradosAoLimpar) {
-        escrever(campo, 0);
-    }
+    // Both sides' rates and amounts (the dollar rates of the purchase keep
+    // theirs) and the promotion number.
+    const auto zerarLado = [this](const auto& lado) {
+        for (const LinhaCusto& l : lado) {
+            escrever(l.campo, 0);
+            if (!l.valor.empty()) {
+                escrever(l.valor, 0);
+            }
+        }
+    };
+    zerarLado(kLadoCompra);
+    zerarLado(kLadoVenda);
+    escrever("ePromoNumerica", 0);
     for (std::string_view campo : kValoresFora) {
         escrever(campo, 0);
         TravarCampo(campo);
@@ -204,9 +135,6 @@ void TFormPrincipal::LimparPlanilha() {
     for (std::size_t i = 0; i < kPrecosAtuais.size(); ++i) {
         escrever(kPrecosAtuais[i], 0);
         escrever(kPrecosVardin[i], 0);
-    }
-    for (std::string_view campo : kValores) {
-        escrever(campo, 0);
     }
     for (std::string_view campo : kPrecosCalculados) {
         escrever(campo, 0.01);
@@ -239,16 +167,17 @@ void TFormPrincipal::EntrarData() {
     mostrar("eDolar", false);
     // 3.
     LimparPlanilha();
-    PromoNumericaGravada = 0;
-    PromoComissaoGravada = 0;
-    ProdIpiSaida = 0;
+    Produto.PromoNumericaGravada = 0;
+    Produto.PromoComissaoGravada = 0;
+    Produto.ProdIpiSaida = 0;
     for (const Cotacao& q : kCotacoes) {
         definirTexto(q.data, base::formatarData(base::hoje()));
     }
     habilitar("btFlags", true);
     habilitar("eDolarEntrada", false);
     habilitar("eDolarEntradaCalculado", false);
-    for (std::string* cod : {&cod50, &cod60, &cod70, &cod80, &cod90}) {
+    for (std::string* cod :
+         {&Produto.cod50, &Produto.cod60, &Produto.cod70, &Produto.cod80, &Produto.cod90}) {
         cod->clear();
     }
     // 4.
@@ -261,7 +190,7 @@ void TFormPrincipal::EntrarData() {
     if (!LoteEmExecucao) {
         LinhaUltimoCalculo();
         PrecosVardin();
-        IcmsEntradaPadrao = 6;
+        Produto.IcmsEntradaPadrao = 6;
     }
     // 7.
     if (!CarregarProduto()) {
@@ -324,13 +253,8 @@ void TFormPrincipal::PrecosVardin() {
     } else {
         // VARDIN is the chosen store: the connection stays on its database,
         // unless the read fails, which leaves it where it was.
-        try {
-            stores::trocarPara(conexao, ambiente_.diretorio.conexaoDaLoja(regras::matriz().chave));
-            linha = ler();
-        } catch (...) {
-            stores::detail::voltarDepoisDeFalha(conexao, BancoRetorno);
-            throw;
-        }
+        linha = stores::TrocarBancoEFicar(
+            conexao, ambiente_.diretorio.conexaoDaLoja(regras::matriz().chave), BancoRetorno, ler);
     }
 
     if (!linha) {
@@ -354,40 +278,14 @@ bool TFormPrincipal::CarregarProduto() {
     if (!lido) {
         return false;
     }
-    RegistroProduto = std::move(lido);
-    const db::Row& p = *RegistroProduto;
+    Produto.RegistroProduto = std::move(lido);
+    const db::Row& p = *Produto.RegistroProduto;
 
     // 4. The product's state.
-    ProdCodigo = inteiro(p, "Codigo");
-    ProdCodigoReferencia = inteiro(p, "Codigo_Referencia");
-    ProdFilo = texto(p, "Ref_Filo");
-    ProdOrigem = static_cast<int>(inteiro(p, "Ref_Origem_Produto"));
-    ProdCstIcms = texto(p, "Ref_Cst_Icms");
-    ProdCstPis = texto(p, "Ref_Cst_Pis");
-    ProdIpiSaida = numero(p, "Ref_Ipi");
-    ProdPrecoMinimo = numero(p, "Minimo_Valor");
-    ProdPrecoMinimo2 = numero(p, "Minimo_Valor2");
-    ProdClasse = texto(p, "Ref_Classe");
-    ProdNome = texto(p, "Ref_Nome");
-    CustoFilialCarregado = numero(p, "Custo_Filial");
-    for (std::size_t i = 0; i < FlagsProduto.valores.size(); ++i) {
-        FlagsProduto.valores[i] = inteiro(p, "flag" + std::to_string(i + 1));
-    }
-    FlagsProduto.abc = texto(p, "flag_abc");
-    PromoNumericaGravada = FlagsProduto.valores[1];
-    PromoComissaoGravada = FlagsProduto.valores[0];
-    const auto codigoVariante = [&](std::string_view coluna) {
-        const auto v = p.integer(coluna);
-        return v ? std::to_string(*v) : std::string();
-    };
-    cod50 = codigoVariante("Cod50");
-    cod60 = codigoVariante("Cod60");
-    cod70 = codigoVariante("Cod70");
-    cod80 = codigoVariante("Cod80");
-    cod90 = codigoVariante("Cod90");
+    Produto.LerDaLinha(p);
 
     // 5. Imported: the dollar quotes of the code's last calculation.
-    if (ProdOrigem == 1) {
+    if (Produto.ProdOrigem == 1) {
         mostrar("eDolar", true);
         habilitar("eDolarEntrada", true);
         habilitar("eDolarEntradaCalculado", true);
@@ -409,12 +307,12 @@ bool TFormPrincipal::CarregarProduto() {
 
     // 6, 7.
     escrever("eDespesas", static_cast<double>(inteiro(p, "Despesa")));
-    escrever("ePromoNumerica", static_cast<double>(PromoNumericaGravada));
-    escrever("ePromoComissao", static_cast<double>(PromoComissaoGravada));
+    escrever("ePromoNumerica", static_cast<double>(Produto.PromoNumericaGravada));
+    escrever("ePromoComissao", static_cast<double>(Produto.PromoComissaoGravada));
     const bool calculado = c("chCalculado").marcado;
-    habilitar("btGravar", PermissaoCalculo && calculado);
-    habilitar("btRepetir", PermissaoCalculo && calculado);
-    habilitar("Button5", PermissaoCalculo);
+    habilitar("btGravar", Permissoes.PermissaoCalculo && calculado);
+    habilitar("btRepetir", Permissoes.PermissaoCalculo && calculado);
+    habilitar("Button5", Permissoes.PermissaoCalculo);
 
     // 8.
     AplicarRestricaoPromocoes();
@@ -433,8 +331,8 @@ bool TFormPrincipal::CarregarProduto() {
     }
 
     // 12. The header, from the reference row.
-    definirTexto("lblCodigo", std::to_string(ProdCodigoReferencia) + " ");
-    definirTexto("lblProduto", ProdNome + " " + texto(p, "Ref_Fabricante"));
+    definirTexto("lblCodigo", std::to_string(Produto.ProdCodigoReferencia) + " ");
+    definirTexto("lblProduto", Produto.ProdNome + " " + texto(p, "Ref_Fabricante"));
     definirTexto("lblItens", "ESTOQUE: " + comoTexto(p, "Ref_Estoque_Atual") +
                                  "  -  EMBALAGEM: " + comoTexto(p, "Ref_Embalagem") +
                                  "  -  COR: " + comoTexto(p, "Ref_Cor") +
@@ -453,19 +351,10 @@ bool TFormPrincipal::CarregarProduto() {
     }
     selecionarItem("eAutomatico", indice, false);
 
-    // 13. Category words: the reference row's name from its first
-    // characters, the header anywhere, letter case as written.
-    const std::string& descricao = c("lblProduto").texto;
-    ProdBikeUsada = inteiro(p, "Ref_Classe_id") == 1016;
-    ProdGraxaOleo = comeca(ProdNome, "GRAXA") || comeca(ProdNome, "OLEO");
-    ProdBicicletaEletrica = comeca(ProdNome, "BICICLETA") && contem(descricao, "ELETRICA");
-    ProdBicicletaKit = comeca(ProdNome, "BICICLETA") || contem(descricao, "KIT MONT");
-    ProdTinta = comeca(ProdNome, "TINTA");
-    ProdPneu = comeca(ProdNome, "PNEU");
-    ProdCamara = comeca(ProdNome, "CAMARA");
-    ProdPneuCamara = ProdPneu || ProdCamara;
-    ProdOutros = !(ProdPneuCamara || ProdTinta || ProdGraxaOleo || ProdBicicletaKit);
-    definirTexto("eBikeUsada", ProdBikeUsada ? "- BICICLETA USADA -" : "");
+    // 13. Category words.
+    Produto.descricao = c("lblProduto").texto;
+    regras::ClassificarProduto(Produto, inteiro(p, "Ref_Classe_id"), Produto.ProdNome);
+    definirTexto("eBikeUsada", Produto.ProdBikeUsada ? "- BICICLETA USADA -" : "");
 
     // 14, 15.
     definirTexto("Label15", base::formatarNumero(numero(p, "Ref_Estoque_Atual"), "#,###,###,###"));
@@ -481,8 +370,8 @@ bool TFormPrincipal::CarregarProduto() {
 
     // 17. CAT: the product's own only where the store's row says so.
     const double cat = numero(p, "Cat");
-    CatCarregado = cat == 0 ? 100 : cat;
-    escrever("eCAT", CatCarregado);
+    Produto.CatCarregado = cat == 0 ? 100 : cat;
+    escrever("eCAT", Produto.CatCarregado);
     const regras::Loja* loja = regras::lojaDaLista(LojaAtual());
     if (loja == nullptr || !loja->catDoProdutoNaCarga) {
         escrever("eCAT", 100);
@@ -515,7 +404,7 @@ void TFormPrincipal::RestaurarUltimoCalculo() {
     mostrar("Label30", false);
     // 6.
     if (!linha) {
-        escrever("eICMS_Entrada", IcmsEntradaPadrao);
+        escrever("eICMS_Entrada", Produto.IcmsEntradaPadrao);
         definirTexto("eDataEntrada", base::formatarData(base::hoje()));
         return;
     }
@@ -553,9 +442,9 @@ void TFormPrincipal::RestaurarUltimoCalculo() {
         escrever(campo, numero(r, coluna));
     }
     if (ler("eFilial") != 0) {
-        CustoFilialCarregado = ler("eFilial");
+        Produto.CustoFilialCarregado = ler("eFilial");
     } else {
-        escrever("eFilial", CustoFilialCarregado);
+        escrever("eFilial", Produto.CustoFilialCarregado);
     }
     // The stored amounts; the sale PIS and Cofins amounts too, while the
     // rate fields keep the product's own rates.

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "worksheet/TFormPrincipal.h"
-#include "worksheet/area_promocoes.h"
+#include "worksheet/areas.h"
 
 namespace zmv::worksheet {
 namespace {
@@ -70,11 +70,7 @@ void TFormPrincipal::Abrir(const std::string& titulo, const std::string& banco,
 
 void TFormPrincipal::Ativar() {
     // Every permission is read anew; one not read is not granted.
-    PermissaoCalculo50000 = false;
-    PermissaoCalculo = false;
-    PermissaoCalculoPromocoes = false;
-    PermissaoCalculoNegativo = false;
-    ListaPromocoesRestritas.clear();
+    Permissoes = {};
 
     ambiente_.diretorio.LerDiretorioLojas(ambiente_.pastaConfig);
     try {
@@ -84,7 +80,7 @@ void TFormPrincipal::Ativar() {
         // The activation stops here; buttons that an earlier activation
         // showed must not stay in reach of a user now without the
         // permission.
-        if (!PermissaoCalculo) {
+        if (!Permissoes.PermissaoCalculo) {
             for (std::string_view botao : kBotoesDeGravar) {
                 mostrar(botao, false);
             }
@@ -92,7 +88,7 @@ void TFormPrincipal::Ativar() {
         throw;
     }
     for (std::string_view botao : kBotoesDeGravar) {
-        mostrar(botao, PermissaoCalculo);
+        mostrar(botao, Permissoes.PermissaoCalculo);
     }
     marcar("ePrecoMinimo", true);
 }
@@ -110,12 +106,12 @@ void TFormPrincipal::TeclaDoFormulario(forms::Tecla& tecla) {
             break;
         case C::F5:
             MarcaLote = false;
-            if (PermissaoCalculo && CalculoEditado && c("btGravar").visivel) {
+            if (Permissoes.PermissaoCalculo && CalculoEditado && c("btGravar").visivel) {
                 // The save of the calculation runs here once it exists.
             }
             break;
         case C::F6:
-            if (PermissaoCalculo) {
+            if (Permissoes.PermissaoCalculo) {
                 clicar("btRepetir");  // the button carries no action
             }
             break;

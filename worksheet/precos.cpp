@@ -17,8 +17,7 @@
 #include "stores/permissoes.h"
 #include "stores/trocar_banco.h"
 #include "worksheet/TFormPrincipal.h"
-#include "worksheet/grade_precos.h"
-#include "worksheet/valores_fora.h"
+#include "worksheet/areas.h"
 
 namespace zmv::worksheet {
 namespace {
@@ -51,8 +50,9 @@ double TFormPrincipal::AjustarPrecoPadrao(double candidato, double referencia) c
 
 bool TFormPrincipal::VerificarPrecoMinimo(std::string_view tabela, double p1, double p2, double p3,
                                           double p4) {
-    const std::optional<std::string> recusa = regras::RecusaPrecoMinimo(
-        c("ePrecoMinimo").marcado, ProdPrecoMinimo, ProdPrecoMinimo2, tabela, p1, p2, p3, p4);
+    const std::optional<std::string> recusa =
+        regras::RecusaPrecoMinimo(c("ePrecoMinimo").marcado, Produto.ProdPrecoMinimo,
+                                  Produto.ProdPrecoMinimo2, tabela, p1, p2, p3, p4);
     if (!recusa) {
         return true;
     }
@@ -139,14 +139,14 @@ void TFormPrincipal::ExibirValoresFora() {
         schema::produtos::precosDaFamilia(ambiente_.AIBZMV, *referencia, c("chFora").marcado);
     for (const db::Row& linha : linhas) {
         const std::int64_t codigo = linha.integer("Codigo").value_or(0);
-        const DestinoFora* destino = DestinoForaDe(codigo);
+        const AreaTabela* destino = areaDoCodigo(codigo);
         if (destino == nullptr) {
             continue;
         }
-        definirTexto(destino->rotulo, std::to_string(codigo));
-        escrever(destino->preco1, linha.number("Preco1").value_or(0));
-        if (!destino->preco2.empty()) {
-            escrever(destino->preco2, linha.number("Preco2").value_or(0));
+        definirTexto(destino->rotuloCodigo, std::to_string(codigo));
+        escrever(destino->valores[0], linha.number("Preco1").value_or(0));
+        if (!destino->valores[1].empty()) {
+            escrever(destino->valores[1], linha.number("Preco2").value_or(0));
         }
     }
 }
@@ -154,27 +154,15 @@ void TFormPrincipal::ExibirValoresFora() {
 // ---- permissions ----------------------------------------------------------------
 
 void TFormPrincipal::LerPermissoes() {
-    stores::Permissoes lidas;
-    const auto guardar = [&] {
-        PermissaoCalculo50000 = lidas.calculo50000;
-        PermissaoCalculo = lidas.calculo;
-        PermissaoCalculoPromocoes = lidas.promocoes;
-        PermissaoCalculoNegativo = lidas.negativo;
-        ListaPromocoesRestritas = lidas.promocoesRestritas;
-    };
-    try {
-        stores::LerPermissoes(ambiente_.AIBZMV, ambiente_.diretorio.conexao(stores::kSuporte),
-                              BancoRetorno, UsuarioAtual, lidas);
-    } catch (...) {
-        guardar();  // what was read before the failure
-        throw;
-    }
-    guardar();
+    // What was read before a failure stays; the rest is not granted.
+    stores::LerPermissoes(ambiente_.AIBZMV, ambiente_.diretorio.conexao(stores::kSuporte),
+                          BancoRetorno, UsuarioAtual, Permissoes);
 }
 
 void TFormPrincipal::AplicarRestricaoPromocoes() {
-    const bool liberados = stores::PrecosLiberados(
-        c("ePromoNumerica").texto, ListaPromocoesRestritas, PermissaoCalculoPromocoes);
+    const bool liberados =
+        stores::PrecosLiberados(c("ePromoNumerica").texto, Permissoes.ListaPromocoesRestritas,
+                                Permissoes.PermissaoCalculoPromocoes);
     for (std::string_view campo : kPrecosCalculados) {
         habilitar(campo, liberados);
     }

@@ -2,7 +2,7 @@
 // tables, and whether a variant is in one of them.
 #include "schema/produtos.h"
 #include "worksheet/TFormPrincipal.h"
-#include "worksheet/area_promocoes.h"
+#include "worksheet/areas.h"
 
 namespace zmv::worksheet {
 

@@ -146,53 +146,53 @@ TEST_F(LerPermissoesTest, EachPermissionFollowsItsRowAndTheConnectionComesBack) 
     gravar(kLinhasDaRede);
 
     const Permissoes demo = ler("DEMO");
-    EXPECT_TRUE(demo.calculo50000);
-    EXPECT_TRUE(demo.calculo);
-    EXPECT_TRUE(demo.promocoes);
-    EXPECT_TRUE(demo.negativo);
-    EXPECT_THAT(demo.promocoesRestritas, ElementsAre("12", "15", "30"));
+    EXPECT_TRUE(demo.PermissaoCalculo50000);
+    EXPECT_TRUE(demo.PermissaoCalculo);
+    EXPECT_TRUE(demo.PermissaoCalculoPromocoes);
+    EXPECT_TRUE(demo.PermissaoCalculoNegativo);
+    EXPECT_THAT(demo.ListaPromocoesRestritas, ElementsAre("12", "15", "30"));
     esperarDeVoltaNaLoja();
 
     const Permissoes usuario12 = ler("USUARIO12");
-    EXPECT_FALSE(usuario12.calculo50000);
-    EXPECT_TRUE(usuario12.calculo);
-    EXPECT_FALSE(usuario12.promocoes);
-    EXPECT_FALSE(usuario12.negativo);
+    EXPECT_FALSE(usuario12.PermissaoCalculo50000);
+    EXPECT_TRUE(usuario12.PermissaoCalculo);
+    EXPECT_FALSE(usuario12.PermissaoCalculoPromocoes);
+    EXPECT_FALSE(usuario12.PermissaoCalculoNegativo);
 
     // Named only in a row of another setting, and as part of USUARIO12.
     const Permissoes usuario1 = ler("USUARIO1");
-    EXPECT_FALSE(usuario1.calculo50000);
-    EXPECT_FALSE(usuario1.calculo);
-    EXPECT_FALSE(usuario1.promocoes);
-    EXPECT_FALSE(usuario1.negativo);
+    EXPECT_FALSE(usuario1.PermissaoCalculo50000);
+    EXPECT_FALSE(usuario1.PermissaoCalculo);
+    EXPECT_FALSE(usuario1.PermissaoCalculoPromocoes);
+    EXPECT_FALSE(usuario1.PermissaoCalculoNegativo);
     // The list does not depend on the user.
-    EXPECT_THAT(usuario1.promocoesRestritas, ElementsAre("12", "15", "30"));
+    EXPECT_THAT(usuario1.ListaPromocoesRestritas, ElementsAre("12", "15", "30"));
     esperarDeVoltaNaLoja();
 }
 
 TEST_F(LerPermissoesTest, WithoutAPromotionsRowEverybodyMayChangePromotionalPrices) {
     gravar({{1, "PERMISSAO_CALCULO", "DEMO"}});
     const Permissoes caixa = ler("CAIXA");
-    EXPECT_TRUE(caixa.promocoes);
-    EXPECT_THAT(caixa.promocoesRestritas, IsEmpty());
-    EXPECT_FALSE(caixa.calculo);
-    EXPECT_FALSE(caixa.calculo50000);
-    EXPECT_FALSE(caixa.negativo);
+    EXPECT_TRUE(caixa.PermissaoCalculoPromocoes);
+    EXPECT_THAT(caixa.ListaPromocoesRestritas, IsEmpty());
+    EXPECT_FALSE(caixa.PermissaoCalculo);
+    EXPECT_FALSE(caixa.PermissaoCalculo50000);
+    EXPECT_FALSE(caixa.PermissaoCalculoNegativo);
 
     // An empty user name is granted nothing at all.
     const Permissoes ninguem = ler("");
-    EXPECT_FALSE(ninguem.promocoes);
-    EXPECT_FALSE(ninguem.calculo);
+    EXPECT_FALSE(ninguem.PermissaoCalculoPromocoes);
+    EXPECT_FALSE(ninguem.PermissaoCalculo);
 }
 
 TEST_F(LerPermissoesTest, APromotionsRowWithoutColonOrCommaRestrictsNothing) {
     gravar({{1, "PERMISSAO_CALCULO_PROMOCOES", "DEMO GERENTE"}});
     const Permissoes demo = ler("DEMO");
-    EXPECT_TRUE(demo.promocoes);  // the user test on the whole text remains
-    EXPECT_THAT(demo.promocoesRestritas, IsEmpty());
+    EXPECT_TRUE(demo.PermissaoCalculoPromocoes);  // the user test on the whole text remains
+    EXPECT_THAT(demo.ListaPromocoesRestritas, IsEmpty());
     const Permissoes caixa = ler("CAIXA");
-    EXPECT_FALSE(caixa.promocoes);
-    EXPECT_THAT(caixa.promocoesRestritas, IsEmpty());
+    EXPECT_FALSE(caixa.PermissaoCalculoPromocoes);
+    EXPECT_THAT(caixa.ListaPromocoesRestritas, IsEmpty());
 }
 
 TEST_F(LerPermissoesTest, ARowCountsOnlyWithAPositiveId) {
@@ -200,9 +200,9 @@ TEST_F(LerPermissoesTest, ARowCountsOnlyWithAPositiveId) {
             {-4, "PERMISSAO_CALCULO_50000", "DEMO"},
             {7, "PERMISSAO_CALCULO_NEGATIVO", "DEMO"}});
     const Permissoes demo = ler("DEMO");
-    EXPECT_FALSE(demo.calculo);
-    EXPECT_FALSE(demo.calculo50000);
-    EXPECT_TRUE(demo.negativo);
+    EXPECT_FALSE(demo.PermissaoCalculo);
+    EXPECT_FALSE(demo.PermissaoCalculo50000);
+    EXPECT_TRUE(demo.PermissaoCalculoNegativo);
 }
 
 // The reads run one statement each, in the order 50 000, calculate,
@@ -225,8 +225,8 @@ TEST_F(LerPermissoesTest, AFailingReadStopsThereBackOnBancoRetorno) {
         SCOPED_TRACE(c.falha);
         conexao_->failStatement(c.falha, db::ErrorKind::Other, "leitura interrompida");
         Permissoes p;
-        p.negativo = true;  // from an earlier activation
-        p.promocoesRestritas = {"99"};
+        p.PermissaoCalculoNegativo = true;  // from an earlier activation
+        p.ListaPromocoesRestritas = {"99"};
         try {
             LerPermissoes(*conexao_, suporte_.connectionString(), loja_.connectionString(), "DEMO",
                           p);
@@ -234,11 +234,11 @@ TEST_F(LerPermissoesTest, AFailingReadStopsThereBackOnBancoRetorno) {
         } catch (const db::Error& e) {
             EXPECT_THAT(e.what(), HasSubstr("leitura interrompida"));
         }
-        EXPECT_EQ(p.calculo50000, c.calculo50000);
-        EXPECT_EQ(p.calculo, c.calculo);
-        EXPECT_EQ(p.promocoes, c.promocoes);
-        EXPECT_EQ(p.negativo, c.negativo);
-        EXPECT_EQ(p.promocoesRestritas.size(), c.itens);
+        EXPECT_EQ(p.PermissaoCalculo50000, c.calculo50000);
+        EXPECT_EQ(p.PermissaoCalculo, c.calculo);
+        EXPECT_EQ(p.PermissaoCalculoPromocoes, c.promocoes);
+        EXPECT_EQ(p.PermissaoCalculoNegativo, c.negativo);
+        EXPECT_EQ(p.ListaPromocoesRestritas.size(), c.itens);
         esperarDeVoltaNaLoja();
     }
 }
@@ -252,7 +252,7 @@ TEST_F(LerPermissoesTest, AnUnreachableSupportDatabaseFailsWithTheClientsMessage
     } catch (const db::Error& e) {
         EXPECT_THAT(e.what(), HasSubstr("sem_suporte.fdb"));
     }
-    EXPECT_FALSE(p.calculo50000);
+    EXPECT_FALSE(p.PermissaoCalculo50000);
     esperarDeVoltaNaLoja();
 }
 

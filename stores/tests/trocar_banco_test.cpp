@@ -148,5 +148,37 @@ TEST_F(TrocarBancoTest, TrocarBancoEVoltarRetornaAoBancoEmUso) {
     }
 }
 
+TEST_F(TrocarBancoTest, TrocarBancoEFicarVoltaSoNaFalha) {
+    for (const bool leituraFalha : {false, true}) {
+        SCOPED_TRACE(leituraFalha ? "com falha" : "sem falha");
+        conexao_->clear();
+        trocarPara(*conexao_, loja_.connectionString());
+        std::string lidoEm;
+        auto leituras = [&] {
+            lidoEm = conexao_->connectionString();
+            if (leituraFalha) {
+                conexao_->failStatement(1);
+            }
+            schema::criarEsquemaSuporte(*conexao_);
+            return 1;
+        };
+        if (leituraFalha) {
+            EXPECT_THAT(falhaDe([&] {
+                            TrocarBancoEFicar(*conexao_, suporte_.connectionString(),
+                                              loja_.connectionString(), leituras);
+                        }),
+                        HasSubstr("falha injetada"));
+            esperarDeVoltaNaLoja();
+        } else {
+            EXPECT_EQ(TrocarBancoEFicar(*conexao_, suporte_.connectionString(),
+                                        loja_.connectionString(), leituras),
+                      1);
+            EXPECT_EQ(conexao_->connectionString(), suporte_.connectionString());
+            EXPECT_TRUE(conexao_->connected());
+        }
+        EXPECT_EQ(lidoEm, suporte_.connectionString());
+    }
+}
+
 }  // namespace
 }  // namespace zmv::stores

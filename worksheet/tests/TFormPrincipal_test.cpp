@@ -216,7 +216,7 @@ TEST_F(PlanilhaTest, EveryKeyInANumericFieldRefreshesTheSaveButtons) {
     };
     for (const CasoBotoes& caso : casos) {
         TFormPrincipal p{amb.ambiente};
-        p.PermissaoCalculo = caso.permissao;
+        p.Permissoes.PermissaoCalculo = caso.permissao;
         p.marcar("chCalculado", caso.calculado, false);
         // Start from the opposite state, so the key has something to change.
         for (const char* b : {"btGravar", "btRepetir", "Button5"}) {
@@ -234,7 +234,7 @@ TEST_F(PlanilhaTest, EveryKeyInANumericFieldRefreshesTheSaveButtons) {
 }
 
 TEST_F(PlanilhaTest, KeysInOtherFieldsLeaveTheSaveButtonsAlone) {
-    f.PermissaoCalculo = true;
+    f.Permissoes.PermissaoCalculo = true;
     for (const char* campo : {"eCSLL", "ePromoComissao"}) {
         focar(campo);
         letra("1");

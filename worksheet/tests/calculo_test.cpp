@@ -38,16 +38,16 @@ enum class Categoria {
 // The product state loading leaves for each category, and a description
 // that goes with it.
 void aplicar(TFormPrincipal& f, Categoria c) {
-    f.ProdBikeUsada = c == Categoria::BicicletaUsada;
-    f.ProdGraxaOleo = c == Categoria::Graxa || c == Categoria::Oleo;
-    f.ProdBicicletaEletrica = c == Categoria::BicicletaEletrica;
-    f.ProdBicicletaKit = c == Categoria::Bicicleta || c == Categoria::BicicletaEletrica ||
-                         c == Categoria::KitMontagem || c == Categoria::BicicletaUsada;
-    f.ProdTinta = c == Categoria::Tinta;
-    f.ProdPneu = c == Categoria::Pneu;
-    f.ProdCamara = c == Categoria::Camara;
-    f.ProdPneuCamara = f.ProdPneu || f.ProdCamara;
-    f.ProdOutros = c == Categoria::Peca;
+    f.Produto.ProdBikeUsada = c == Categoria::BicicletaUsada;
+    f.Produto.ProdGraxaOleo = c == Categoria::Graxa || c == Categoria::Oleo;
+    f.Produto.ProdBicicletaEletrica = c == Categoria::BicicletaEletrica;
+    f.Produto.ProdBicicletaKit = c == Categoria::Bicicleta || c == Categoria::BicicletaEletrica ||
+                                 c == Categoria::KitMontagem || c == Categoria::BicicletaUsada;
+    f.Produto.ProdTinta = c == Categoria::Tinta;
+    f.Produto.ProdPneu = c == Categoria::Pneu;
+    f.Produto.ProdCamara = c == Categoria::Camara;
+    f.Produto.ProdPneuCamara = f.Produto.ProdPneu || f.Produto.ProdCamara;
+    f.Produto.ProdOutros = c == Categoria::Peca;
 }
 
 const char* descricaoDe(Categoria c) {
@@ -114,9 +114,9 @@ class CalculoTest : public ::testing::Test {
         escolherLoja(p, caso.loja);
         aplicar(p, caso.categoria);
         p.definirTexto("lblProduto", descricaoDe(caso.categoria));
-        p.ProdFilo = caso.filo;
-        p.ProdOrigem = caso.origem;
-        p.ProdCstIcms = "00";
+        p.Produto.ProdFilo = caso.filo;
+        p.Produto.ProdOrigem = caso.origem;
+        p.Produto.ProdCstIcms = "00";
         Entradas e;
         caso.preparar(p, e);
         p.definirTexto("eCodigo", std::to_string(e.codigo));
@@ -211,7 +211,7 @@ const std::vector<Caso>& casosDoCalculo() {
          K::Peca,
          "B",
          0,
-         [](TFormPrincipal& f, Entradas&) { f.ProdCstIcms = "60"; },
+         [](TFormPrincipal& f, Entradas&) { f.Produto.ProdCstIcms = "60"; },
          {{"eICMS_Saida", 0}, {"vICMS_Saida", 0}, {"vPIS_Saida", 3.3}}},
         {"VARDIN, grease: no ICMS, no PIS/Cofins, ordinary expenses",
          "VARDIN",
@@ -517,7 +517,7 @@ const std::vector<Caso>& casosDoCalculo() {
          "B",
          1,
          [](TFormPrincipal& f, Entradas& e) {
-             f.ProdIpiSaida = 10;
+             f.Produto.ProdIpiSaida = 10;
              e.ipi = 5;
          },
          {{"vIPI_Entrada", 5},
@@ -533,7 +533,7 @@ const std::vector<Caso>& casosDoCalculo() {
          K::Peca,
          "B",
          0,
-         [](TFormPrincipal& f, Entradas&) { f.ProdCstIcms = "60"; },
+         [](TFormPrincipal& f, Entradas&) { f.Produto.ProdCstIcms = "60"; },
          {{"eICMS_Saida", 0}}},
         {"SOVEL, grease: IPI on entry locked at 0",
          "SOVEL",

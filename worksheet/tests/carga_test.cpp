@@ -298,17 +298,17 @@ TEST_P(CargaTest, APromotionalCodeShowsItsPricesWithTheReferenceProduct) {
     EXPECT_EQ(texto(f, "ePIS_Saida"), "1,65");
     EXPECT_EQ(texto(f, "eCofins_Saida"), "7,60");
     EXPECT_EQ(texto(f, "eQuantMaxima"), "40");
-    EXPECT_EQ(f.ProdFilo, "M");
-    EXPECT_EQ(f.ProdNome, "PASTILHA FREIO DIANTEIRA");
-    EXPECT_EQ(f.ProdClasse, "FREIOS");
-    EXPECT_EQ(f.ProdCstPis, "01");
-    EXPECT_EQ(f.ProdCodigo, 5000101);
-    EXPECT_EQ(f.ProdCodigoReferencia, 1000101);
-    EXPECT_TRUE(f.ProdOutros);
-    EXPECT_EQ(f.ProdPrecoMinimo, 25.4);
-    EXPECT_EQ(f.ProdPrecoMinimo2, 0);
-    EXPECT_EQ(f.CatCarregado, 50);
-    EXPECT_EQ(f.CustoFilialCarregado, 14.29);
+    EXPECT_EQ(f.Produto.ProdFilo, "M");
+    EXPECT_EQ(f.Produto.ProdNome, "PASTILHA FREIO DIANTEIRA");
+    EXPECT_EQ(f.Produto.ProdClasse, "FREIOS");
+    EXPECT_EQ(f.Produto.ProdCstPis, "01");
+    EXPECT_EQ(f.Produto.ProdCodigo, 5000101);
+    EXPECT_EQ(f.Produto.ProdCodigoReferencia, 1000101);
+    EXPECT_TRUE(f.Produto.ProdOutros);
+    EXPECT_EQ(f.Produto.ProdPrecoMinimo, 25.4);
+    EXPECT_EQ(f.Produto.ProdPrecoMinimo2, 0);
+    EXPECT_EQ(f.Produto.CatCarregado, 50);
+    EXPECT_EQ(f.Produto.CustoFilialCarregado, 14.29);
 
     // The newest line of the code's history.
     EXPECT_EQ(texto(f, "Label57"), "Último Cálculo: MARIA.SILVA em 10/03/2025 14:30:00");
@@ -346,18 +346,18 @@ TEST_P(CargaTest, APromotionalCodeShowsItsPricesWithTheReferenceProduct) {
     // Flags of the family.
     EXPECT_EQ(texto(f, "ePromoNumerica"), "15");
     EXPECT_EQ(texto(f, "ePromoComissao"), "1");
-    EXPECT_EQ(f.PromoNumericaGravada, 15);
-    EXPECT_EQ(f.PromoComissaoGravada, 1);
-    EXPECT_EQ(f.FlagsProduto.valores, (std::array<std::int64_t, 6>{1, 15, 0, 1, 0, 0}));
-    EXPECT_EQ(f.FlagsProduto.abc, "A");
+    EXPECT_EQ(f.Produto.PromoNumericaGravada, 15);
+    EXPECT_EQ(f.Produto.PromoComissaoGravada, 1);
+    EXPECT_EQ(f.Produto.FlagsProduto.valores, (std::array<std::int64_t, 6>{1, 15, 0, 1, 0, 0}));
+    EXPECT_EQ(f.Produto.FlagsProduto.abc, "A");
     EXPECT_EQ(texto(f, "eAutomatico"), "SIM");  // null reads "SIM"
 
     // The promotion area: the variants and their rows in Tabela.
-    EXPECT_EQ(f.cod50, "5000101");
-    EXPECT_EQ(f.cod60, "6000101");
-    EXPECT_EQ(f.cod70, "7000101");
-    EXPECT_EQ(f.cod80, "");
-    EXPECT_EQ(f.cod90, "");
+    EXPECT_EQ(f.Produto.cod50, "5000101");
+    EXPECT_EQ(f.Produto.cod60, "6000101");
+    EXPECT_EQ(f.Produto.cod70, "7000101");
+    EXPECT_EQ(f.Produto.cod80, "");
+    EXPECT_EQ(f.Produto.cod90, "");
     EXPECT_EQ(texto(f, "Label84"), "5000101");
     EXPECT_TRUE(f.c("cb50000").marcado);
     EXPECT_TRUE(f.c("cb50000").habilitado);
@@ -388,7 +388,7 @@ TEST_P(CargaTest, APromotionalCodeShowsItsPricesWithTheReferenceProduct) {
 TEST_P(CargaTest, TheStepsRunInOrderAndTheCalculationEndsTheLoad) {
     TFormPrincipal f{ambiente};
     abrir(f);
-    f.PermissaoCalculo = true;
+    f.Permissoes.PermissaoCalculo = true;
     carregar(f, "SOVEL", "5000101");
     ASSERT_TRUE(erros.empty()) << erros.front();
 
@@ -444,8 +444,8 @@ TEST_P(CargaTest, AProductWithoutStoredCalculationOrHistoryOrHeadquartersRecord)
     EXPECT_FALSE(f.c("eSTPago").habilitado);
     // No flags, no minimum, no variants.
     EXPECT_EQ(texto(f, "ePromoNumerica"), "0");
-    EXPECT_EQ(f.ProdPrecoMinimo, 0);
-    EXPECT_EQ(f.cod50, "");
+    EXPECT_EQ(f.Produto.ProdPrecoMinimo, 0);
+    EXPECT_EQ(f.Produto.cod50, "");
     EXPECT_EQ(texto(f, "Label84"), "");
     EXPECT_FALSE(f.c("cb50000").marcado);
     EXPECT_EQ(conexao.connectionString(), loja.connectionString());
@@ -527,11 +527,11 @@ TEST_P(CargaTest, CategoryWordsAreTheFirstCharactersOfTheNameInExactCase) {
     for (const Caso& caso : casos) {
         carregar(f, "KELMARO", std::to_string(caso.codigo).c_str());
         const std::array<bool, 8> lidos = {
-            f.ProdBikeUsada,    f.ProdGraxaOleo, f.ProdBicicletaEletrica,
-            f.ProdBicicletaKit, f.ProdTinta,     f.ProdPneu,
-            f.ProdCamara,       f.ProdOutros};
+            f.Produto.ProdBikeUsada,    f.Produto.ProdGraxaOleo, f.Produto.ProdBicicletaEletrica,
+            f.Produto.ProdBicicletaKit, f.Produto.ProdTinta,     f.Produto.ProdPneu,
+            f.Produto.ProdCamara,       f.Produto.ProdOutros};
         EXPECT_EQ(lidos, caso.flags) << caso.nome << " / " << caso.fabricante;
-        EXPECT_EQ(f.ProdPneuCamara, caso.flags[5] || caso.flags[6]) << caso.nome;
+        EXPECT_EQ(f.Produto.ProdPneuCamara, caso.flags[5] || caso.flags[6]) << caso.nome;
         EXPECT_EQ(texto(f, "eBikeUsada"), caso.flags[0] ? "- BICICLETA USADA -" : "") << caso.nome;
     }
     ASSERT_TRUE(erros.empty()) << erros.front();
@@ -568,7 +568,7 @@ TEST_P(CargaTest, CatIsTheProductsOwnOnlyAtSovel) {
     for (const Caso& caso : casos) {
         carregar(f, caso.loja, std::to_string(caso.codigo).c_str());
         EXPECT_EQ(texto(f, "eCAT"), caso.eCAT) << caso.loja << " " << caso.codigo;
-        EXPECT_EQ(f.CatCarregado, caso.carregado) << caso.loja << " " << caso.codigo;
+        EXPECT_EQ(f.Produto.CatCarregado, caso.carregado) << caso.loja << " " << caso.codigo;
         EXPECT_EQ(texto(f, "eLucro"), "20,00");
     }
     ASSERT_TRUE(erros.empty()) << erros.front();
@@ -694,11 +694,11 @@ TEST_P(CargaTest, SeveralVariantsInOneTableGiveTheHighestCodeEverywhere) {
     abrir(f);
     carregar(f, "SOVEL", "1000101");
     ASSERT_TRUE(erros.empty()) << erros.front();
-    EXPECT_EQ(f.cod50, "5000201");
+    EXPECT_EQ(f.Produto.cod50, "5000201");
     EXPECT_EQ(texto(f, "Label84"), "5000201");
     EXPECT_EQ(texto(f, "eVlr50"), "26,50");
     EXPECT_FALSE(f.c("cb50000").marcado);  // 5000201 has no Tabela row
-    EXPECT_EQ(f.cod60, "6000101");
+    EXPECT_EQ(f.Produto.cod60, "6000101");
 }
 
 TEST_P(CargaTest, WithoutAutomaticCalculationTheAreaStaysLockedButShowsTheRows) {

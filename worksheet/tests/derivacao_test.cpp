@@ -37,10 +37,10 @@ class DerivacaoTest : public ::testing::Test {
     }
 
     void produto(Produto p) {
-        f.ProdPneu = p == Produto::Pneu;
-        f.ProdCamara = p == Produto::Camara;
-        f.ProdGraxaOleo = p == Produto::GraxaOleo;
-        f.ProdBicicletaKit = p == Produto::BicicletaKit;
+        f.Produto.ProdPneu = p == Produto::Pneu;
+        f.Produto.ProdCamara = p == Produto::Camara;
+        f.Produto.ProdGraxaOleo = p == Produto::GraxaOleo;
+        f.Produto.ProdBicicletaKit = p == Produto::BicicletaKit;
     }
 
     std::vector<std::string> precos() const {

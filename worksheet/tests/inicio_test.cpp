@@ -84,7 +84,7 @@ TEST_F(InicioTest, ActivationReadsTheDirectoryAndHidesSaveButtonsWithoutPermissi
     suporte.connect()->execute(schema::carga::kInserirPropriedade,
                                {{"ID", 1}, {"NOME", "PERMISSAO_CALCULO"}, {"VALOR", "DEMO"}});
     f.Ativar();
-    EXPECT_TRUE(f.PermissaoCalculo);
+    EXPECT_TRUE(f.Permissoes.PermissaoCalculo);
     EXPECT_TRUE(f.c("btGravar").visivel);
     EXPECT_TRUE(f.c("Button5").visivel);
 }
@@ -146,7 +146,7 @@ TEST_F(InicioTest, FormWideKeys) {
     EXPECT_FALSE(f.MarcaLote);
     f.usuarioTecla(Tecla::de(C::F6));
     EXPECT_EQ(repetir, 0);  // not without the calculate permission
-    f.PermissaoCalculo = true;
+    f.Permissoes.PermissaoCalculo = true;
     f.usuarioTecla(Tecla::de(C::F6));
     EXPECT_EQ(repetir, 1);
 }

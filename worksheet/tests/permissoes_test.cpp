@@ -122,11 +122,11 @@ TEST_F(AtivacaoTest, AUserWithEveryPermissionSeesTheSaveButtons) {
     gravar(kRede);
     abrir("DEMO");
     ASSERT_THAT(erros, ::testing::IsEmpty());
-    EXPECT_TRUE(f.PermissaoCalculo50000);
-    EXPECT_TRUE(f.PermissaoCalculo);
-    EXPECT_TRUE(f.PermissaoCalculoPromocoes);
-    EXPECT_TRUE(f.PermissaoCalculoNegativo);
-    EXPECT_THAT(f.ListaPromocoesRestritas, ElementsAre("12", "15", "30"));
+    EXPECT_TRUE(f.Permissoes.PermissaoCalculo50000);
+    EXPECT_TRUE(f.Permissoes.PermissaoCalculo);
+    EXPECT_TRUE(f.Permissoes.PermissaoCalculoPromocoes);
+    EXPECT_TRUE(f.Permissoes.PermissaoCalculoNegativo);
+    EXPECT_THAT(f.Permissoes.ListaPromocoesRestritas, ElementsAre("12", "15", "30"));
     EXPECT_TRUE(botoesVisiveis(true));
     // Distinct, ascending, without the row that has no value.
     EXPECT_EQ(f.tbPrecosPadrao, (std::vector<double>{9.90, 10.90, 12.90, 14.90}));
@@ -139,10 +139,10 @@ TEST_F(AtivacaoTest, AUserWithoutPermissionsSeesNoSaveButtons) {
     gravar(kRede);
     abrir("CAIXA");  // CAIXA2 in the calculate row is somebody else
     ASSERT_THAT(erros, ::testing::IsEmpty());
-    EXPECT_FALSE(f.PermissaoCalculo50000);
-    EXPECT_FALSE(f.PermissaoCalculo);
-    EXPECT_FALSE(f.PermissaoCalculoPromocoes);
-    EXPECT_FALSE(f.PermissaoCalculoNegativo);
+    EXPECT_FALSE(f.Permissoes.PermissaoCalculo50000);
+    EXPECT_FALSE(f.Permissoes.PermissaoCalculo);
+    EXPECT_FALSE(f.Permissoes.PermissaoCalculoPromocoes);
+    EXPECT_FALSE(f.Permissoes.PermissaoCalculoNegativo);
     EXPECT_TRUE(botoesVisiveis(false));
     EXPECT_EQ(f.tbPrecosPadrao.size(), 4u);
 }
@@ -152,9 +152,9 @@ TEST_F(AtivacaoTest, AChangedRowCountsFromTheNextActivation) {
     abrir("DEMO");
     EXPECT_TRUE(botoesVisiveis(false));
     gravar({{1, "PERMISSAO_CALCULO", "DEMO"}});
-    EXPECT_FALSE(f.PermissaoCalculo);
+    EXPECT_FALSE(f.Permissoes.PermissaoCalculo);
     ativar();
-    EXPECT_TRUE(f.PermissaoCalculo);
+    EXPECT_TRUE(f.Permissoes.PermissaoCalculo);
     EXPECT_TRUE(botoesVisiveis(true));
     EXPECT_THAT(erros, ::testing::IsEmpty());
 }
@@ -191,11 +191,11 @@ TEST_F(AtivacaoTest, AFailureOnTheWayStopsTheActivationThere) {
         EXPECT_EQ(conexao.connectionString(), launcher.connectionString());
         EXPECT_TRUE(conexao.connected());
         EXPECT_FALSE(f.c("ePrecoMinimo").marcado);
-        EXPECT_EQ(f.PermissaoCalculo50000, c.calculo50000);
-        EXPECT_EQ(f.PermissaoCalculo, c.calculo);
-        EXPECT_EQ(f.PermissaoCalculoPromocoes, c.promocoes);
-        EXPECT_FALSE(f.PermissaoCalculoNegativo);
-        EXPECT_EQ(f.ListaPromocoesRestritas.size(), c.itens);
+        EXPECT_EQ(f.Permissoes.PermissaoCalculo50000, c.calculo50000);
+        EXPECT_EQ(f.Permissoes.PermissaoCalculo, c.calculo);
+        EXPECT_EQ(f.Permissoes.PermissaoCalculoPromocoes, c.promocoes);
+        EXPECT_FALSE(f.Permissoes.PermissaoCalculoNegativo);
+        EXPECT_EQ(f.Permissoes.ListaPromocoesRestritas.size(), c.itens);
         // A failed load keeps the list it had.
         EXPECT_EQ(f.tbPrecosPadrao.size(), c.falha == 1 ? 2u : 4u);
         // Buttons an earlier activation showed go when the permission is
@@ -206,22 +206,22 @@ TEST_F(AtivacaoTest, AFailureOnTheWayStopsTheActivationThere) {
         ativar();
         EXPECT_EQ(erros.size(), 1u);
         EXPECT_TRUE(botoesVisiveis(true));
-        EXPECT_TRUE(f.PermissaoCalculoNegativo);
+        EXPECT_TRUE(f.Permissoes.PermissaoCalculoNegativo);
     }
 }
 
 TEST_F(AtivacaoTest, AnUnreachableSupportDatabaseIsReportedAndGrantsNothing) {
     gravar(kRede);
     abrir("DEMO");
-    ASSERT_TRUE(f.PermissaoCalculo);
+    ASSERT_TRUE(f.Permissoes.PermissaoCalculo);
     gravarDbconfig((pasta.path() / "sem_suporte.fdb").string());
     ativar();
     ASSERT_EQ(erros.size(), 1u);
     EXPECT_THAT(erros[0], HasSubstr("sem_suporte.fdb"));
     EXPECT_EQ(conexaoAoReportar[0], launcher.connectionString());
     EXPECT_TRUE(conexao.connected());
-    EXPECT_FALSE(f.PermissaoCalculo);
-    EXPECT_FALSE(f.PermissaoCalculo50000);
+    EXPECT_FALSE(f.Permissoes.PermissaoCalculo);
+    EXPECT_FALSE(f.Permissoes.PermissaoCalculo50000);
     EXPECT_TRUE(botoesVisiveis(false));
 }
 

@@ -119,8 +119,8 @@ TEST(VerificarPrecoMinimo, TheWorksheetShowsTheRefusalAndHonoursTheSwitch) {
     testing::AmbienteDeTeste amb;
     TFormPrincipal f{amb.ambiente};
     f.definirTitulo("Cálculo de Preços");
-    f.ProdPrecoMinimo = 10;
-    f.ProdPrecoMinimo2 = 0;
+    f.Produto.ProdPrecoMinimo = 10;
+    f.Produto.ProdPrecoMinimo2 = 0;
     EXPECT_TRUE(f.VerificarPrecoMinimo("NORMAL", 10, 10, 10, 10));
     EXPECT_TRUE(amb.dialogos.registros.empty());
 

@@ -1,7 +1,7 @@
 // The out-of-state prices: derived from the second one, editable only at
 // MIROLAG for normal products, and the promotion area switched between out-
 // and in-state prices of a family on a real store database.
-#include "worksheet/valores_fora.h"
+#include "worksheet/areas.h"
 
 #include "regras/valores_fora.h"
 
@@ -102,15 +102,15 @@ TEST(ValoresFora, EachVariantRangeHasItsLabelAndFields) {
         {12345678, "Label121", "eVlr90", ""},
     };
     for (const Caso& c : casos) {
-        const DestinoFora* d = DestinoForaDe(c.codigo);
+        const AreaTabela* d = areaDoCodigo(c.codigo);
         if (c.rotulo == nullptr) {
             EXPECT_EQ(d, nullptr) << c.codigo;
             continue;
         }
         ASSERT_NE(d, nullptr) << c.codigo;
-        EXPECT_EQ(d->rotulo, c.rotulo);
-        EXPECT_EQ(d->preco1, c.preco1);
-        EXPECT_EQ(d->preco2, c.preco2);
+        EXPECT_EQ(d->rotuloCodigo, c.rotulo);
+        EXPECT_EQ(d->valores[0], c.preco1);
+        EXPECT_EQ(d->valores[1], c.preco2);
     }
 }
 
