@@ -301,6 +301,16 @@ void Formulario::focarProximo(bool avancar) {
 
 // ---- user input --------------------------------------------------------------
 
+void Formulario::definirAmpulheta(bool sim) {
+    if (ampulheta_ == sim) {
+        return;
+    }
+    ampulheta_ = sim;
+    for (Observador* o : observadores_) {
+        o->ampulhetaMudou(sim);
+    }
+}
+
 void Formulario::abrirModal() {
     modalAberto_ = true;
     resultadoModal_ = 0;

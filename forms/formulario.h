@@ -54,6 +54,8 @@ class Observador {
     virtual ~Observador() = default;
     virtual void controleMudou(const Controle& c) = 0;
     virtual void focoMudou(const Controle* novo) = 0;
+    // The form shows the busy (hourglass) mouse cursor, or the normal one.
+    virtual void ampulhetaMudou(bool /*ampulheta*/) {}
 };
 
 class Formulario {
@@ -127,6 +129,11 @@ class Formulario {
     bool usuarioAciona(std::string_view nome);
     bool usuarioEscolhe(std::string_view nome, std::string_view item);
 
+    // ---- the mouse cursor over the form: the hourglass while an operation
+    // the clerk waits for runs
+    void definirAmpulheta(bool sim);
+    bool ampulheta() const { return ampulheta_; }
+
     // ---- modal forms
     // A modal form is open from Dialogos::exibirModal until it closes itself
     // (a "Fechar" button, a result) or the person closes its window; closing
@@ -197,6 +204,7 @@ class Formulario {
     Controle* saindo_ = nullptr;  // control whose leave handler is running
     std::uint64_t geracaoFoco_ = 0;
     int ocupado_ = 0;
+    bool ampulheta_ = false;
     bool modalAberto_ = false;
     int resultadoModal_ = 0;
     std::function<void()> aoFecharModal_;

@@ -119,6 +119,9 @@ const std::array<Loja, 13> kLojas = [] {
     de("VARDIN").dicasOrigem = kDicasVardin;
     de("MIROLAG").dicasOrigem = kDicasMirolag;
     de("SOVEL").dicasOrigem = kDicasSovel;
+    // Saving.
+    de("MIROLAG").passagemForaAoGravar = true;
+    de("RDK-1").mantem90000AoGravar = true;
     return t;
 }();
 

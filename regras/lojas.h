@@ -86,6 +86,14 @@ struct Loja {
     bool editaValoresFora = false;
     // Shown in turn, each whose condition holds, after a product is read.
     std::span<const DicaOrigem> dicasOrigem;
+    // ---- saving
+    // The first save of a product whose ICMS was paid by substitution (CST
+    // ICMS 60, CST PIS 04 or 01) since eDataEntrada was entered goes on to
+    // the family's 50 000 variant with the out-of-state prices.
+    bool passagemForaAoGravar = false;
+    // Every save purges the "NULO" promotion rows, and the "90000" rows too
+    // unless the store keeps them.
+    bool mantem90000AoGravar = false;
 };
 
 // Every store, in the order of the store list; VARDIN, the headquarters,

@@ -6,8 +6,8 @@ std::string_view TabelaDoCodigo(std::int64_t codigo) {
     if (codigo < 5'000'000 || codigo > 9'999'999) {
         return "NORMAL";
     }
-    static constexpr std::array<std::string_view, 5> kTabelas = {"50000", "60000", "70000",
-                                                                 "80000", "90000"};
+    static constexpr std::array<std::string_view, 5> kTabelas = {"50000", "60000", "70000", "80000",
+                                                                 "90000"};
     return kTabelas[static_cast<std::size_t>(codigo / 1'000'000 - 5)];
 }
 

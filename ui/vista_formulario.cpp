@@ -228,6 +228,14 @@ void VistaFormulario::construir() {
 
 // ---- model to screen ---------------------------------------------------------
 
+void VistaFormulario::ampulhetaMudou(bool ampulheta) {
+    if (ampulheta) {
+        setCursor(Qt::WaitCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
 void VistaFormulario::controleMudou(const Controle& c) {
     auto it = widgets_.find(c.nome);
     if (it != widgets_.end()) {

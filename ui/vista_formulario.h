@@ -65,6 +65,7 @@ class VistaFormulario : public QWidget, private forms::Observador {
   private:
     void controleMudou(const forms::Controle& c) override;
     void focoMudou(const forms::Controle* novo) override;
+    void ampulhetaMudou(bool ampulheta) override;
 
     void espelhar(const forms::Controle& c, QWidget* w);
     void espelharCampo(const forms::Controle& c, QLineEdit* e);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/formulario.h"
+#include "regras/variantes.h"
 #include "stores/permissoes.h"
 #include "stores/selecao_loja.h"
 #include "worksheet/ambiente.h"
@@ -137,6 +138,8 @@ class TFormPrincipal : public forms::Formulario {
     // connection goes back to BancoRetorno also when the read fails; the
     // failure goes on and the list keeps what it had.
     void CarregarPrecosPadrao();
+    // The standard values with the "Preço Padrão" switch.
+    regras::PrecosPadrao PrecosPadraoDaPlanilha() const;
     // Snaps a price to the standard values (off with "Preço Padrão").
     double AjustarPrecoPadrao(double candidato, double referencia) const;
     // False, with the message shown, when one of the four prices is below
@@ -173,6 +176,49 @@ class TFormPrincipal : public forms::Formulario {
 
     // ---- product, set by loading
     ProdutoCarregado Produto;
+
+    // ---- the save (gravacao.cpp)
+    // F5's and "Gravar (F5)"'s save: its gates in order, then the write plan
+    // (the normal product, 50 000, 80 000, 60 000, 70 000 with its
+    // publication, 90 000, the purge) in one transaction, so that a failure
+    // leaves every row of the family as it was; then the out-of-state pass
+    // at MIROLAG. Nothing is saved before a load has completed.
+    void GravarCalculo();
+    // The click of "Gravar (F5)": a save of the clerk's, not of a batch.
+    void ClicarGravar();
+    // The writers, on the working connection; `tx` joins the save's
+    // transaction, without one each commits on its own.
+    void AtualizarProduto(std::int64_t codigo, const std::array<std::int64_t, 4>& quant,
+                          const std::array<double, 6>& precos, double custo,
+                          db::Transaction* tx = nullptr);
+    void GravarRegistroCalculo(std::int64_t codigo, std::string_view tabela,
+                               const std::array<double, 6>& precos, double custo,
+                               db::Transaction* tx = nullptr);
+    void AtualizarCat(std::int64_t referencia, double cat, db::Transaction* tx = nullptr);
+    void AtualizarOrigem(std::int64_t referencia, std::int64_t origem,
+                         db::Transaction* tx = nullptr);
+    // The current prices of the code's row, or of its whole family for a
+    // reference code, into the previous-price history.
+    void SalvarPrecoAnterior(std::int64_t codigo);
+    void PublicarLinhaTabela(std::int64_t codigo, std::string_view promocao,
+                             const std::array<std::int64_t, 4>& quant,
+                             const std::array<double, 4>& valores, db::Transaction* tx = nullptr);
+    // The click actions of "ST já pago" and "ICMS já pago": stored at once.
+    void MarcarStPago();
+    void MarcarIcmsPago();
+    // The expense rate of a table name for the product; locks eDespesas.
+    double TaxaDespesa(std::string_view tabela);
+    // The worksheet's values a variant's prices and cost are computed from.
+    regras::ValoresDaPlanilha ValoresParaVariantes() const;
+
+    // The MIROLAG out-of-state pass was taken since eDataEntrada last had the
+    // focus.
+    bool PassagemForaFeita = false;
+    // A load ran to its end since the code was entered: only then is there a
+    // calculation to save.
+    bool CargaCompleta = false;
+    // The workbook of the batch run, written with its calculation records.
+    std::string ArquivoLote;
 
     // ---- store and calculation
     double TaxaFGTS = 0;

@@ -122,6 +122,7 @@ void TFormPrincipal::SairIcmsSaida() {
 
 void TFormPrincipal::EntrarDataEntrada() {
     SubstDigitado = ler("eSubstituicao");
+    PassagemForaFeita = false;
 }
 
 void TFormPrincipal::EntrarFrete() {

@@ -35,6 +35,9 @@ std::int64_t TFormPrincipal::CodigoDigitado() const {
 // ---- the code field ---------------------------------------------------------
 
 void TFormPrincipal::EntrarCodigo() {
+    // The cursor a failed or stopped save left comes back here.
+    definirAmpulheta(false);
+    CargaCompleta = false;
     // 1, 2.
     EscritaTabelasArmada = false;
     TravarPromocoes();
@@ -153,6 +156,7 @@ void TFormPrincipal::EntrarData() {
     // pending events through.
     Ocupado ocupado(*this);
 
+    CargaCompleta = false;
     // 1.
     if (CodigoDigitado() <= 0) {
         focar("eCodigo");
@@ -220,6 +224,7 @@ void TFormPrincipal::EntrarData() {
         Recalcular();
     }
     EscritaTabelasArmada = true;
+    CargaCompleta = true;
     focar("eData");
 }
 

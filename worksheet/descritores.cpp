@@ -285,8 +285,12 @@ constexpr Descritor kDescritoresFixos[] = {
     numero("eVlr90", Dinheiro).trava().desabilitado().tab(941),
 
     // ---- marks of the stored calculation, enabled by loading
-    caixa("eSTPago", "ST já pago").desabilitado().tab(950),
-    caixa("eIcmsPago", "").comDica("ICMS já pago").desabilitado().tab(951),
+    caixa("eSTPago", "ST já pago").desabilitado().tab(950).aoClicar(&TFormPrincipal::MarcarStPago),
+    caixa("eIcmsPago", "")
+        .comDica("ICMS já pago")
+        .desabilitado()
+        .tab(951)
+        .aoClicar(&TFormPrincipal::MarcarIcmsPago),
 
     // ---- options
     caixa("chPrecoPadrao", "Preço Padrão").ticada().tab(960),
@@ -307,7 +311,11 @@ constexpr Descritor kDescritoresFixos[] = {
         .desabilitado()
         .tab(970)
         .aoClicar(&TFormPrincipal::ClicarCalcular),
-    botao("btGravar", "Gravar (F5)").oculto().desabilitado().tab(971),
+    botao("btGravar", "Gravar (F5)")
+        .oculto()
+        .desabilitado()
+        .tab(971)
+        .aoClicar(&TFormPrincipal::ClicarGravar),
     botao("btRepetir", "Repetir (F6)").oculto().desabilitado().tab(972),
     botao("Button5", "Automático").comDica("Calcular em lote").oculto().desabilitado().tab(973),
     botao("Button7", "Rodapé Geral").desabilitado().tab(974),

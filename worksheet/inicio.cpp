@@ -107,7 +107,7 @@ void TFormPrincipal::TeclaDoFormulario(forms::Tecla& tecla) {
         case C::F5:
             MarcaLote = false;
             if (Permissoes.PermissaoCalculo && CalculoEditado && c("btGravar").visivel) {
-                // The save of the calculation runs here once it exists.
+                GravarCalculo();
             }
             break;
         case C::F6:

@@ -20,13 +20,9 @@
 #include "worksheet/areas.h"
 
 namespace zmv::worksheet {
-namespace {
-
-regras::PrecosPadrao padraoDe(const TFormPrincipal& f) {
-    return regras::PrecosPadrao{f.tbPrecosPadrao, f.c("chPrecoPadrao").marcado};
+regras::PrecosPadrao TFormPrincipal::PrecosPadraoDaPlanilha() const {
+    return regras::PrecosPadrao{tbPrecosPadrao, c("chPrecoPadrao").marcado};
 }
-
-}  // namespace
 
 // ---- standard values and minimum prices -----------------------------------------
 
@@ -45,7 +41,7 @@ void TFormPrincipal::CarregarPrecosPadrao() {
 }
 
 double TFormPrincipal::AjustarPrecoPadrao(double candidato, double referencia) const {
-    return padraoDe(*this).ajustar(candidato, referencia);
+    return PrecosPadraoDaPlanilha().ajustar(candidato, referencia);
 }
 
 bool TFormPrincipal::VerificarPrecoMinimo(std::string_view tabela, double p1, double p2, double p3,
@@ -68,7 +64,7 @@ void TFormPrincipal::DerivarPrecos() {
         precos.precos.at(i).carregar(ler(kPrecosCalculados[i]));
     }
     const regras::PrecosCalculados derivados = regras::DerivarPrecos(
-        CodigoDigitado(), ProdutoDasRegras(), LojaGrupoRD(), padraoDe(*this), precos);
+        CodigoDigitado(), ProdutoDasRegras(), LojaGrupoRD(), PrecosPadraoDaPlanilha(), precos);
     // In grid order, as each was derived from the one before.
     for (std::size_t i = 0; i < kPrecosCalculados.size(); ++i) {
         if (derivados.precos.at(i).escrito()) {

@@ -40,9 +40,9 @@ const PrecosPadrao kSemPadrao{{}, false};
 
 TEST(TabelaDoCodigo, RangesWithBothEnds) {
     const std::vector<std::pair<std::int64_t, std::string_view>> casos = {
-        {0, "NORMAL"},        {4999999, "NORMAL"},  {5000000, "50000"},  {5999999, "50000"},
-        {6000000, "60000"},   {7234567, "70000"},   {8999999, "80000"},  {9000000, "90000"},
-        {9999999, "90000"},   {10000000, "NORMAL"}, {-5000000, "NORMAL"},
+        {0, "NORMAL"},      {4999999, "NORMAL"},  {5000000, "50000"},   {5999999, "50000"},
+        {6000000, "60000"}, {7234567, "70000"},   {8999999, "80000"},   {9000000, "90000"},
+        {9999999, "90000"}, {10000000, "NORMAL"}, {-5000000, "NORMAL"},
     };
     for (const auto& [codigo, tabela] : casos) {
         EXPECT_EQ(TabelaDoCodigo(codigo), tabela) << codigo;
@@ -59,9 +59,8 @@ TEST(TaxaDespesaDaTabela, OrdinaryUsedBicycleAndSpecialCategory) {
         double comum, usada, especial;
     };
     const Caso casos[] = {
-        {"NORMAL", 17, 10, 15}, {"50000", 13, 10, 10}, {"60000", 14, 10, 12},
-        {"70000", 15, 10, 13},  {"80000", 16, 10, 13}, {"90000", 17, 10, 14},
-        {"OUTRA", 17, 10, 10},
+        {"NORMAL", 17, 10, 15}, {"50000", 13, 10, 10}, {"60000", 14, 10, 12}, {"70000", 15, 10, 13},
+        {"80000", 16, 10, 13},  {"90000", 17, 10, 14}, {"OUTRA", 17, 10, 10},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.tabela));
@@ -122,12 +121,24 @@ TEST(PrecosVariante, LaddersWithoutStandardValues) {
          false,
          0,
          {90.21, 93.0, 95.384615, 97.894737, 100.831579, 105.726316}},
-        {"50000 special", "50000", pneu(), false, 0,
+        {"50000 special",
+         "50000",
+         pneu(),
+         false,
+         0,
          {90.21, 91.121212, 92.508845, 92.980829, 95.770254, 100.419295}},
-        {"50000 RD group", "50000", comum(), true, 0,
+        {"50000 RD group",
+         "50000",
+         comum(),
+         true,
+         0,
          {90.21, 93.0, 95.384615, 97.894737, 100.831579, 110.621053}},
         {"60000", "60000", comum(), false, 0, {92.07, 92.07, 92.07, 92.07, 92.07, 92.07}},
-        {"70000", "70000", comum(), false, 0,
+        {"70000",
+         "70000",
+         comum(),
+         false,
+         0,
          {93, 93.93, 94.8693, 95.817993, 98.692533, 103.483432}},
         {"90000 copies", "90000", comum(), false, 0, {100, 103, 106, 109, 112, 118}},
     };
@@ -154,7 +165,7 @@ TEST(PrecosVariante, EightyThousandTakesTheFiftyThousandSetWithTheSeventyThousan
 }
 
 TEST(PrecosVariante, SnappedLaddersFollowTheStandardValues) {
-    const std::vector<double> valores = {89.9, 90.9, 91.9, 92.9, 93.9, 94.9, 95.9, 96.9,
+    const std::vector<double> valores = {89.9, 90.9, 91.9, 92.9,  93.9,  94.9,  95.9, 96.9,
                                          97.9, 98.9, 99.9, 100.9, 101.9, 102.9, 103.9};
     const PrecosPadrao padrao{valores, true};
     const ValoresDaPlanilha v = cem();
