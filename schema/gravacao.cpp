@@ -48,6 +48,8 @@ VALUES (
        :ST_Pago, :ICMS_Pago)
 MATCHING (Codigo))";
 
+constexpr std::string_view kRegistroCalculo = "SELECT * FROM Calculo WHERE Codigo = :Codigo";
+
 constexpr std::string_view kAtualizarCat =
     "UPDATE Produtos SET Cat = :Cat WHERE Codigo_Referencia = :Codigo";
 constexpr std::string_view kAtualizarOrigem =
@@ -195,6 +197,10 @@ void gravarRegistroCalculo(db::Connection& conexao, const RegistroCalculo& r, db
         .setText("ST_Pago", r.stPago)
         .setText("ICMS_Pago", r.icmsPago);
     conexao.execute(kGravarRegistroCalculo, ps, tx);
+}
+
+std::optional<db::Row> registroCalculo(db::Connection& conexao, std::int64_t codigo) {
+    return conexao.queryOne(kRegistroCalculo, {{"Codigo", db::Value{codigo}}});
 }
 
 void atualizarCat(db::Connection& conexao, std::int64_t referencia, double cat,

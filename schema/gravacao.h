@@ -58,6 +58,9 @@ struct RegistroCalculo {
 void gravarRegistroCalculo(db::Connection& conexao, const RegistroCalculo& r,
                            db::Transaction* tx = nullptr);
 
+// Every column of the Calculo row of a code, as a save left it.
+std::optional<db::Row> registroCalculo(db::Connection& conexao, std::int64_t codigo);
+
 // Cat of every row of the family.
 void atualizarCat(db::Connection& conexao, std::int64_t referencia, double cat,
                   db::Transaction* tx = nullptr);

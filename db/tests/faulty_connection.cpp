@@ -36,7 +36,9 @@ Rows FaultyConnection::query(std::string_view sql, const Params& params, Transac
 std::int64_t FaultyConnection::execute(std::string_view sql, const Params& params,
                                        Transaction* tx) {
     talvezFalhar();
-    return real_.execute(sql, params, tx);
+    const std::int64_t linhas = real_.execute(sql, params, tx);
+    writes_.push_back({std::string(sql), params});
+    return linhas;
 }
 
 void FaultyConnection::executeDefinition(std::string_view ddl) {

@@ -4,6 +4,8 @@
 // found dead. Everything else passes through unchanged.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/connection.h"
 #include "db/error.h"
@@ -26,6 +28,14 @@ class FaultyConnection final : public Connection {
     // The next n connect() calls fail so.
     void failNextConnects(int n, std::string message = "falha injetada ao conectar");
     int statementsRun() const { return statements_; }
+    // Every write (execute) that reached the real connection, with its
+    // parameters, in order.
+    struct Escrita {
+        std::string sql;
+        Params params;
+    };
+    const std::vector<Escrita>& writes() const { return writes_; }
+    void clearWrites() { writes_.clear(); }
     void clear() {
         countdown_ = 0;
         failConnects_ = 0;
@@ -59,6 +69,7 @@ class FaultyConnection final : public Connection {
     int failConnects_ = 0;
     std::string connectMessage_;
     int statements_ = 0;
+    std::vector<Escrita> writes_;
 };
 
 }  // namespace zmv::db::testing

@@ -1,0 +1,356 @@
+// The save against a real embedded store database: the gates, the write plan
+// in its fixed order, its atomicity under a failure at any statement, the
+// purge of the promotion rows.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/ini.h"
+#include "db/firebird.h"
+#include "db/tests/faulty_connection.h"
+#include "db/tests/test_database.h"
+#include "forms/tests/dialogos_gravados.h"
+#include "schema/carga.h"
+#include "schema/esquema.h"
+#include "schema/gravacao.h"
+#include "schema/produtos.h"
+#include "worksheet/TFormPrincipal.h"
+
+namespace zmv::worksheet {
+namespace {
+
+using Campos = std::initializer_list<std::pair<std::string_view, db::Value>>;
+
+db::Value t(const char* v) {
+    return db::Value{std::string(v)};
+}
+
+db::Params linha(std::string_view sql, Campos valores) {
+    db::Params p;
+    for (const std::string& nome : db::parseNamedParameters(sql).names) {
+        p.setNull(nome);
+    }
+    for (const auto& [nome, valor] : valores) {
+        p.set(nome, valor);
+    }
+    return p;
+}
+
+db::Params produto(std::int64_t codigo, double vardin1, Campos extra = {}) {
+    db::Params p = linha(schema::carga::kInserirProduto, {{"Codigo", codigo},
+                                                          {"Codigo_Referencia", 1000101},
+                                                          {"Nome", t("PASTILHA FREIO")},
+                                                          {"Fabricante", t("TORVEL")},
+                                                          {"Filo", t("M")},
+                                                          {"Classe", t("FREIOS")},
+                                                          {"Classe_id", std::int64_t{1001}},
+                                                          {"Origem_Produto", std::int64_t{0}},
+                                                          {"cst_icms", t("00")},
+                                                          {"cst_pis", t("01")},
+                                                          {"pis", 1.65},
+                                                          {"cofins", 7.6},
+                                                          {"Vardin1", vardin1},
+                                                          {"Vardin2", vardin1 + 1},
+                                                          {"Vardin3", vardin1 + 2},
+                                                          {"Vardin4", vardin1 + 3},
+                                                          {"Custo_Saida", 10.0},
+                                                          {"Cat", 100.0}});
+    for (const auto& [nome, valor] : extra) {
+        p.set(nome, valor);
+    }
+    return p;
+}
+
+constexpr std::int64_t kFamilia[] = {1000101, 5000101, 6000101, 7000101, 8000101, 9000101};
+
+class GravacaoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (db::testing::TestDatabase* banco : {&loja, &sede}) {
+            schema::criarEsquemaLoja(*banco->connect());
+        }
+        base::IniFile ini;
+        ini.escrever("DB", "VARDIN", sede.connectionString());
+        for (const char* chave : {"SOVEL", "RDK-1", "MIROLA"}) {
+            ini.escrever("DB", chave, loja.connectionString());
+        }
+        ini.salvar(pasta.path() / "dbconfig.ini");
+
+        auto c = loja.connect();
+        double preco = 30;
+        for (std::int64_t codigo : kFamilia) {
+            c->execute(schema::carga::kInserirProduto, produto(codigo, preco));
+            preco -= 1;
+        }
+        c->execute(schema::carga::kInserirTabela,
+                   linha(schema::carga::kInserirTabela,
+                         {{"Codigo", std::int64_t{9000101}}, {"Promocao", t("90000")}}));
+        c->execute(schema::carga::kInserirTabela,
+                   linha(schema::carga::kInserirTabela,
+                         {{"Codigo", std::int64_t{7000101}}, {"Promocao", t("70000")}}));
+    }
+
+    void abrir(TFormPrincipal& f) {
+        f.definirTratadorDeErro([this](const std::exception_ptr& e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& ex) {
+                erros.push_back(ex.what());
+            }
+        });
+        f.Criar();
+        f.Abrir("Cálculo de Preços", loja.connectionString(), "DEMO", loja.credentials().password);
+        ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+        f.Permissoes.PermissaoCalculo = true;
+        f.Permissoes.PermissaoCalculo50000 = true;
+        f.Permissoes.PermissaoCalculoNegativo = false;
+        f.marcar("chPrecoPadrao", false, false);
+        f.marcar("ePrecoMinimo", true, false);
+    }
+
+    // The clerk loads a code, types a cash price and leaves it.
+    void carregar(TFormPrincipal& f, const char* chave, const char* codigo, const char* preco) {
+        if (f.LojaAtual() != chave) {
+            ASSERT_TRUE(f.usuarioEscolhe("eLojas", chave));
+        }
+        ASSERT_TRUE(f.usuarioFoca("eCodigo"));
+        ASSERT_TRUE(f.usuarioDigita(codigo));
+        ASSERT_TRUE(f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::Enter)));
+        ASSERT_TRUE(f.usuarioFoca("VlCalculado1"));
+        ASSERT_TRUE(f.usuarioDigita(preco));
+        ASSERT_TRUE(f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::Enter)));
+        ASSERT_TRUE(erros.empty()) << erros.front();
+    }
+
+    void gravar(TFormPrincipal& f) {
+        conexao.clearWrites();
+        f.protegido([&] { f.GravarCalculo(); });
+    }
+
+    // What the family looks like in the store database: prices, quantities
+    // and records of every code, and which codes sit in a promotion table.
+    std::string familia() {
+        std::string s;
+        for (const db::Row& r : schema::produtos::familia(real, 1000101)) {
+            for (const char* col :
+                 {"Codigo", "Vardin1", "Vardin2", "Vardin3", "Vardin4", "Quant1", "Quant4"}) {
+                s += std::to_string(r.number(col).value_or(-1)) + " ";
+            }
+            const auto calc =
+                schema::gravacao::registroCalculo(real, r.integer("Codigo").value_or(0));
+            s += calc ? std::to_string(calc->number("Custo_Saida").value_or(-1)) : "sem cálculo";
+            s += schema::produtos::varianteEmTabela(real, r.integer("Codigo").value_or(0))
+                     ? " na tabela\n"
+                     : "\n";
+        }
+        return s;
+    }
+
+    std::vector<std::pair<std::string, std::int64_t>> plano() const {
+        std::vector<std::pair<std::string, std::int64_t>> p;
+        for (const auto& w : conexao.writes()) {
+            const std::string verbo = w.sql.substr(0, w.sql.find_first_of(" \n"));
+            const db::Value* codigo = w.params.find("Codigo");
+            std::int64_t c = -1;
+            if (codigo != nullptr && std::holds_alternative<std::int64_t>(*codigo)) {
+                c = std::get<std::int64_t>(*codigo);
+            }
+            std::string tabela = w.sql.find("Calculo") != std::string::npos  ? "Calculo"
+                                 : w.sql.find("Tabela") != std::string::npos ? "Tabela"
+                                                                             : "Produtos";
+            if (w.sql.find("SET Cat") != std::string::npos) {
+                tabela = "Produtos.Cat";
+            }
+            p.emplace_back(verbo + " " + tabela, c);
+        }
+        return p;
+    }
+
+    db::testing::TestDatabase loja{"loja"};
+    db::testing::TestDatabase sede{"vardin"};
+    db::testing::TempFolder pasta;
+    db::FirebirdConnection real;
+    db::testing::FaultyConnection conexao{real};
+    forms::testing::DialogosGravados dialogos;
+    stores::DiretorioLojas diretorio;
+    Ambiente ambiente{conexao, dialogos, diretorio, pasta.path()};
+    std::vector<std::string> erros;
+};
+
+TEST_F(GravacaoTest, ANormalCodeWritesItselfAndEveryVariantInTheFixedOrder) {
+    TFormPrincipal f{ambiente};
+    abrir(f);
+    carregar(f, "SOVEL", "1000101", "100");
+    gravar(f);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    using P = std::pair<std::string, std::int64_t>;
+    // SOVEL's rules set CAT 50 over the loaded 100: the family's CAT first.
+    const std::vector<P> esperado = {
+        {"UPDATE Produtos.Cat", 1000101},
+        {"UPDATE Produtos", 1000101},
+        {"UPDATE Calculo", 1000101},
+        {"UPDATE Produtos", 5000101},
+        {"UPDATE Calculo", 5000101},
+        {"UPDATE Produtos", 8000101},
+        {"UPDATE Calculo", 8000101},
+        {"UPDATE Produtos", 6000101},
+        {"UPDATE Calculo", 6000101},
+        {"UPDATE Produtos", 7000101},
+        {"UPDATE Calculo", 7000101},
+        {"UPDATE Tabela", 7000101},
+        {"UPDATE Produtos", 9000101},
+        {"UPDATE Calculo", 9000101},
+        {"DELETE Tabela", -1},
+    };
+    EXPECT_EQ(plano(), esperado);
+    // The 80 000 record carries the 50 000 prices.
+    const auto r50 = schema::gravacao::registroCalculo(real, 5000101);
+    const auto r80 = schema::gravacao::registroCalculo(real, 8000101);
+    ASSERT_TRUE(r50 && r80);
+    for (const char* col : {"Vlr_AVista", "Vlr_30dd", "Vlr_3060dd", "Vlr_306090dd"}) {
+        EXPECT_EQ(r80->number(col), r50->number(col)) << col;
+    }
+    // 100 − 7 % − 3 %, no standard values.
+    EXPECT_EQ(r50->number("Vlr_AVista"), (100 - 100 * 0.07) - (100 - 100 * 0.07) * 0.03);
+    const auto r1 = schema::gravacao::registroCalculo(real, 1000101);
+    ASSERT_TRUE(r1);
+    EXPECT_EQ(r1->number("Vlr_AVista"), 100);
+    EXPECT_EQ(r1->text("Novo_Calculo"), "S");
+    EXPECT_EQ(r1->text("Calculo_Lote"), "");
+    // The purge took the 90 000 row; the 70 000 publication stays.
+    EXPECT_FALSE(schema::produtos::varianteEmTabela(real, 9000101));
+    EXPECT_TRUE(schema::produtos::varianteEmTabela(real, 7000101));
+    EXPECT_EQ(dialogos.doTipo("status").back().texto, "Final de Gravação");
+    EXPECT_EQ(f.nomeDoFoco(), "eCodigo");
+    EXPECT_FALSE(f.ampulheta());
+}
+
+TEST_F(GravacaoTest, AFailureAtAnyStatementLeavesTheWholeFamilyAsItWas) {
+    TFormPrincipal f{ambiente};
+    abrir(f);
+    carregar(f, "SOVEL", "1000101", "100");
+    const std::string antes = familia();
+    // The plan's statements, counted on a first run that fails at the last.
+    for (int n = 1; n <= 15; ++n) {
+        SCOPED_TRACE("falha no comando " + std::to_string(n));
+        erros.clear();
+        conexao.failStatement(n);
+        gravar(f);
+        ASSERT_EQ(erros.size(), 1u);
+        EXPECT_EQ(erros.front(), "falha injetada");
+        EXPECT_EQ(familia(), antes);
+        EXPECT_FALSE(f.ampulheta());
+        EXPECT_FALSE(f.c("Panel1").visivel);
+    }
+    // The next save goes through.
+    erros.clear();
+    conexao.clear();
+    gravar(f);
+    EXPECT_TRUE(erros.empty());
+    EXPECT_NE(familia(), antes);
+}
+
+TEST_F(GravacaoTest, GatesStopBeforeAnythingIsWritten) {
+    struct Caso {
+        const char* nome;
+        const char* codigo;
+        const char* preco;
+        std::function<void(TFormPrincipal&)> preparar;
+        const char* tipoDialogo;
+        const char* textoDialogo;
+        const char* foco;
+    };
+    const Caso casos[] = {
+        {"no 50 000 permission", "5000101", "30",
+         [](TFormPrincipal& f) { f.Permissoes.PermissaoCalculo50000 = false; }, "info",
+         "Usuário não tem permissão para calcular essa tabela", "eCodigo"},
+        {"margin exactly 0", "1000101", "100", [](TFormPrincipal& f) { f.escrever("eLucro", 0); },
+         "plain", "Usuário não tem permissão para gravar cálculo com lucro negativo.",
+         "VlCalculado2"},
+        {"minimum price of the derived 50 000 price", "1000101", "100",
+         [](TFormPrincipal& f) { f.Produto.ProdPrecoMinimo = 95; }, "plain",
+         "O preço 1 da tabela 50.000 não pode ser menor que o preço mínimo: 90,21 < 95,00",
+         nullptr},
+        {"a cleared sheet", "1000101", "100",
+         [](TFormPrincipal& f) {
+             f.usuarioFoca("eCodigo");
+             f.usuarioDigita("1000101");
+         },
+         nullptr, nullptr, "eCodigo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TFormPrincipal f{ambiente};
+        abrir(f);
+        carregar(f, "SOVEL", c.codigo, c.preco);
+        const std::string antes = familia();
+        c.preparar(f);
+        dialogos.registros.clear();
+        gravar(f);
+        EXPECT_TRUE(erros.empty());
+        EXPECT_TRUE(conexao.writes().empty());
+        EXPECT_EQ(familia(), antes);
+        if (c.tipoDialogo != nullptr) {
+            const auto caixas = dialogos.doTipo(c.tipoDialogo);
+            ASSERT_EQ(caixas.size(), 1u);
+            EXPECT_EQ(caixas.front().texto, c.textoDialogo);
+        }
+        if (c.foco != nullptr) {
+            EXPECT_EQ(f.nomeDoFoco(), c.foco);
+        }
+        EXPECT_FALSE(f.ampulheta());
+    }
+}
+
+TEST_F(GravacaoTest, TheRetiredTableCodesAreRefusedAndTheNextOnesSave) {
+    TFormPrincipal f{ambiente};
+    abrir(f);
+    carregar(f, "SOVEL", "7000101", "30");
+    f.definirTexto("eCodigo", "7000000");
+    dialogos.registros.clear();
+    gravar(f);
+    ASSERT_EQ(dialogos.doTipo("plain").size(), 1u);
+    EXPECT_EQ(dialogos.doTipo("plain").front().titulo, "Erro...... ");
+    EXPECT_TRUE(conexao.writes().empty());
+    // The refusal put the clerk back in eCodigo: 7 000 101 loaded again saves
+    // through its table's step, its own row, the publication, the purge.
+    EXPECT_EQ(f.nomeDoFoco(), "eCodigo");
+    carregar(f, "SOVEL", "7000101", "30");
+    gravar(f);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    using P = std::pair<std::string, std::int64_t>;
+    const std::vector<P> esperado = {
+        {"UPDATE Produtos.Cat", 1000101}, {"UPDATE Produtos", 7000101}, {"UPDATE Calculo", 7000101},
+        {"UPDATE Tabela", 7000101},       {"DELETE Tabela", -1},
+    };
+    EXPECT_EQ(plano(), esperado);
+}
+
+TEST_F(GravacaoTest, RdkOneKeepsItsNinetyThousandRows) {
+    TFormPrincipal f{ambiente};
+    abrir(f);
+    carregar(f, "RDK-1", "1000101", "100");
+    gravar(f);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(schema::produtos::varianteEmTabela(real, 9000101));
+}
+
+TEST_F(GravacaoTest, ACatChangeReachesTheWholeFamilyBeforeTheUpdates) {
+    TFormPrincipal f{ambiente};
+    abrir(f);
+    carregar(f, "SOVEL", "1000101", "100");
+    f.escrever("eCAT", 50);
+    gravar(f);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    ASSERT_FALSE(conexao.writes().empty());
+    EXPECT_NE(conexao.writes().front().sql.find("SET Cat = :Cat"), std::string::npos);
+    const db::Value* cat = conexao.writes().front().params.find("Cat");
+    ASSERT_NE(cat, nullptr);
+    EXPECT_EQ(std::get<double>(*cat), 50);
+}
+
+}  // namespace
+}  // namespace zmv::worksheet
