@@ -18,6 +18,7 @@
 #include "schema/gravacao.h"
 #include "schema/produtos.h"
 #include "worksheet/TFormPrincipal.h"
+#include "worksheet/areas.h"
 
 namespace zmv::worksheet {
 namespace {
@@ -82,7 +83,14 @@ class GravacaoTest : public ::testing::Test {
         auto c = loja.connect();
         double preco = 30;
         for (std::int64_t codigo : kFamilia) {
-            c->execute(schema::carga::kInserirProduto, produto(codigo, preco));
+            db::Params p = produto(codigo, preco);
+            if (substituicaoPaga) {
+                // ICMS paid by substitution, with out-of-state prices.
+                p.set("cst_icms", t("60")).set("cst_pis", t("04"));
+                p.set("Pomarel1", preco + 1.5).set("Pomarel2", preco + 2.5);
+                p.set("Pomarel3", preco + 3.5).set("Pomarel4", preco + 4.5);
+            }
+            c->execute(schema::carga::kInserirProduto, p);
             preco -= 1;
         }
         c->execute(schema::carga::kInserirTabela,
@@ -178,6 +186,12 @@ class GravacaoTest : public ::testing::Test {
     stores::DiretorioLojas diretorio;
     Ambiente ambiente{conexao, dialogos, diretorio, pasta.path()};
     std::vector<std::string> erros;
+    bool substituicaoPaga = false;
+};
+
+class GravacaoForaTest : public GravacaoTest {
+  protected:
+    GravacaoForaTest() { substituicaoPaga = true; }
 };
 
 TEST_F(GravacaoTest, ANormalCodeWritesItselfAndEveryVariantInTheFixedOrder) {
@@ -350,6 +364,37 @@ TEST_F(GravacaoTest, ACatChangeReachesTheWholeFamilyBeforeTheUpdates) {
     const db::Value* cat = conexao.writes().front().params.find("Cat");
     ASSERT_NE(cat, nullptr);
     EXPECT_EQ(std::get<double>(*cat), 50);
+}
+
+TEST_F(GravacaoForaTest, MirolagGoesOnToTheOutOfStatePricesOncePerVisitOfTheArrivalDate) {
+    TFormPrincipal f{ambiente};
+    abrir(f);
+    carregar(f, "MIROLAG", "1000101", "100");
+    gravar(f);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(f.PassagemForaFeita);
+    EXPECT_EQ(f.c("eCodigo").texto, "5000101");
+    EXPECT_EQ(f.nomeDoFoco(), "VlCalculado1");
+    EXPECT_EQ(f.ler("eICMS_Saida"), 0);
+    // The out-of-state prices the variant's load shows are in the price cells.
+    EXPECT_NE(f.c("vlrFora1").texto, "0,00");
+    for (std::size_t i = 0; i < kValoresFora.size(); ++i) {
+        EXPECT_EQ(f.c(kPrecosCalculados[i]).texto, f.c(kValoresFora[i]).texto);
+    }
+    bool passagem = false;
+    for (const auto& s : dialogos.doTipo("status")) {
+        passagem = passagem || s.texto == "Valores para fora do Estado (UF)";
+    }
+    EXPECT_TRUE(passagem);
+    // The variant's save ends normally: the pass is spent.
+    gravar(f);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(dialogos.doTipo("status").back().texto, "Final de Gravação");
+    EXPECT_EQ(f.nomeDoFoco(), "eCodigo");
+    // Entering eDataEntrada makes the next qualifying save take it again.
+    carregar(f, "MIROLAG", "1000101", "100");
+    ASSERT_TRUE(f.usuarioFoca("eDataEntrada"));
+    EXPECT_FALSE(f.PassagemForaFeita);
 }
 
 }  // namespace
