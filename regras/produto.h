@@ -1,6 +1,7 @@
 #pragma once
 // What the rules know of the product being priced: the category flags and
 // tax data loading sets, and the description the rules search for words.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,22 @@ struct Produto {
         return descricao.find(parte) != std::string::npos;
     }
 };
+
+// What loading reads of the product's reference row.
+struct Cadastro {
+    std::string nome;
+    std::string fabricante;
+    std::int64_t classeId = 0;  // 1016: used bicycles
+    std::string filo;
+    int origem = 0;
+    std::string cstIcms;
+    double ipiSaida = 0;
+};
+
+// The product as the rules see it: the description is the name, a blank
+// and the manufacturer; the category flags come from the first characters
+// of the name (GRAXA, OLEO, TINTA, PNEU, CAMARA, BICICLETA) and from words
+// anywhere in the description (ELETRICA, KIT MONT), letter case as written.
+Produto ProdutoDoCadastro(const Cadastro& c);
 
 }  // namespace zmv::regras
