@@ -78,16 +78,20 @@ int indiceDe(std::span<const std::string_view> lista, std::string_view nome) {
     return static_cast<int>(it - lista.begin()) + 1;
 }
 
+// 1016 is the class the worksheet reads as used bicycles: no other class
+// gets it.
 int classeId(const Familia& f) {
+    constexpr int kBicicletaUsada = 1016;
     if (f.categoria == Categoria::BicicletaUsada) {
-        return 1016;
+        return kBicicletaUsada;
     }
     static constexpr std::array<std::string_view, 19> kClasses = {
         "FREIOS",    "TRANSMISSAO", "CABOS",         "ELETRICA", "ACESSORIOS",
         "PNEUS",     "CAMARAS",     "LUBRIFICANTES", "TINTAS",   "FILTROS",
         "SUSPENSAO", "MOTOR",       "ROLAMENTOS",    "GUIDOES",  "PEDAIS",
         "RODAS",     "BICICLETAS",  "CAPACETES",     "SELINS"};
-    return 1000 + indiceDe(kClasses, f.classe);
+    const int id = 1000 + indiceDe(kClasses, f.classe);
+    return id < kBicicletaUsada ? id : id + 1;
 }
 
 int fabricanteId(const Familia& f) {
