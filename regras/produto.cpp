@@ -21,4 +21,15 @@ void ClassificarProduto(Produto& p, std::int64_t classeId, std::string_view nome
     p.ProdOutros = !(p.ProdPneuCamara || p.ProdTinta || p.ProdGraxaOleo || p.ProdBicicletaKit);
 }
 
+Produto ProdutoDoCadastro(const Cadastro& c) {
+    Produto p;
+    p.descricao = c.nome + " " + c.fabricante;
+    ClassificarProduto(p, c.classeId, c.nome);
+    p.ProdOrigem = c.origem;
+    p.ProdFilo = c.filo;
+    p.ProdCstIcms = c.cstIcms;
+    p.ProdIpiSaida = c.ipiSaida;
+    return p;
+}
+
 }  // namespace zmv::regras

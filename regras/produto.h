@@ -31,10 +31,25 @@ struct Produto {
 };
 
 // The category flags of a product from its class, the reference row's name
-// (by its first characters) and the header's description (anywhere), letter
-// case as written: used bicycles by class 1016, grease and oil, electric
-// bicycles, bicycles and assembly kits, paint, tyres, inner tubes; "others"
-// is none of tyres, tubes, paint, grease, bicycles.
+// (by its first characters) and the description (anywhere), letter case as
+// written: used bicycles by class 1016, grease and oil, electric bicycles,
+// bicycles and assembly kits, paint, tyres, inner tubes; "others" is none of
+// tyres, tubes, paint, grease, bicycles.
 void ClassificarProduto(Produto& p, std::int64_t classeId, std::string_view nome);
+
+// What loading reads of the product's reference row.
+struct Cadastro {
+    std::string nome;
+    std::string fabricante;
+    std::int64_t classeId = 0;  // 1016: used bicycles
+    std::string filo;
+    int origem = 0;
+    std::string cstIcms;
+    double ipiSaida = 0;
+};
+
+// The product as the rules see it: the description is the name, a blank
+// and the manufacturer; the category flags as ClassificarProduto gives them.
+Produto ProdutoDoCadastro(const Cadastro& c);
 
 }  // namespace zmv::regras

@@ -100,6 +100,12 @@ void conferirLoja(db::Connection& c, const base::Date& hoje) {
     }
     EXPECT_EQ(faixas, (std::set<std::int64_t>{5, 6, 7, 8, 9}));
 
+    // The class the worksheet reads as used bicycles holds nothing else.
+    const auto usadas = c.queryOne(
+        "SELECT COUNT(*) AS n FROM Produtos WHERE Classe_id = 1016 AND Classe <> 'BICICLETA "
+        "USADA'");
+    EXPECT_EQ(usadas->integer("n"), 0);
+
     // A family with a variant in every promotion table, each published.
     const auto completa = c.queryOne(
         "SELECT r.Codigo, COUNT(DISTINCT t.Promocao) AS tabelas FROM Produtos r "

@@ -8,32 +8,31 @@ namespace zmv::demo {
 
 std::span<const Loja> lojas() {
     // What the demo makes of each store, in the order of the store list: its
-    // file, its price level and a typical sale ICMS rate.
+    // file and its price level.
     struct Demo {
         std::string_view arquivo;
         double fatorPreco;
-        double icmsSaida;
     };
     static constexpr std::array<Demo, 13> kDemo = {{
-        {"vardin", 1.00, 10},
-        {"kelmaro", 1.04, 9},
-        {"dornaca", 0.98, 0},
-        {"timbalo", 1.02, 0},
-        {"mirolag", 1.06, 4},
-        {"sovel", 0.97, 19},
-        {"rundepal", 1.03, 10.7},
-        {"rd-mirola", 1.05, 10.7},
-        {"rd-pentor", 1.01, 10.7},
-        {"rdk-1", 0.99, 9.5},
-        {"rdt-1", 1.08, 5},
-        {"gavento", 1.00, 0},
-        {"talusso", 0.96, 10},
+        {"vardin", 1.00},
+        {"kelmaro", 1.04},
+        {"dornaca", 0.98},
+        {"timbalo", 1.02},
+        {"mirolag", 1.06},
+        {"sovel", 0.97},
+        {"rundepal", 1.03},
+        {"rd-mirola", 1.05},
+        {"rd-pentor", 1.01},
+        {"rdk-1", 0.99},
+        {"rdt-1", 1.08},
+        {"gavento", 1.00},
+        {"talusso", 0.96},
     }};
     static const std::vector<Loja> kLojas = [] {
         std::vector<Loja> l;
         const auto todas = regras::lojas();
         for (std::size_t i = 0; i < todas.size() && i < kDemo.size(); ++i) {
-            l.push_back({&todas[i], kDemo[i].arquivo, kDemo[i].fatorPreco, kDemo[i].icmsSaida});
+            l.push_back({&todas[i], kDemo[i].arquivo, kDemo[i].fatorPreco});
         }
         return l;
     }();

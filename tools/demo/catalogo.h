@@ -15,7 +15,6 @@ struct Loja {
     const regras::Loja* regras;  // who the store is and its rules
     std::string_view arquivo;    // file name without ".fdb"
     double fatorPreco;           // the store's prices against the headquarters'
-    double icmsSaida;            // a typical sale ICMS rate of the store
 };
 
 // In the order of the store list; VARDIN, the headquarters, first.

@@ -18,6 +18,10 @@
 #include "base/numbers.h"
 #include "db/error.h"
 #include "db/firebird.h"
+#include "regras/calculo.h"
+#include "regras/derivacao.h"
+#include "regras/precos_padrao.h"
+#include "regras/produto.h"
 #include "schema/carga.h"
 #include "schema/esquema.h"
 #include "tools/demo/catalogo.h"
@@ -62,15 +66,6 @@ bool ehBicicleta(Categoria c) {
            c == Categoria::KitMontagem || c == Categoria::BicicletaUsada;
 }
 
-// Expense rate of a price table (0 = the normal table, 5 … 9 the promotions).
-// A used bicycle's name starts with "BICICLETA", so it counts as special.
-double taxaDespesa(int faixa, Categoria c) {
-    static constexpr std::array<double, 6> kComum = {17, 13, 14, 15, 16, 17};
-    static constexpr std::array<double, 6> kEspecial = {15, 10, 12, 13, 13, 14};
-    const std::size_t k = faixa == 0 ? 0 : static_cast<std::size_t>(faixa - 4);
-    return categoriaEspecial(c) ? kEspecial[k] : kComum[k];
-}
-
 std::string rotuloTabela(int faixa) {
     return faixa == 0 ? "NR" : std::to_string(faixa * 10);
 }
@@ -83,16 +78,20 @@ int indiceDe(std::span<const std::string_view> lista, std::string_view nome) {
     return static_cast<int>(it - lista.begin()) + 1;
 }
 
+// 1016 is the class the worksheet reads as used bicycles: no other class
+// gets it.
 int classeId(const Familia& f) {
+    constexpr int kBicicletaUsada = 1016;
     if (f.categoria == Categoria::BicicletaUsada) {
-        return 1016;
+        return kBicicletaUsada;
     }
     static constexpr std::array<std::string_view, 19> kClasses = {
         "FREIOS",    "TRANSMISSAO", "CABOS",         "ELETRICA", "ACESSORIOS",
         "PNEUS",     "CAMARAS",     "LUBRIFICANTES", "TINTAS",   "FILTROS",
         "SUSPENSAO", "MOTOR",       "ROLAMENTOS",    "GUIDOES",  "PEDAIS",
         "RODAS",     "BICICLETAS",  "CAPACETES",     "SELINS"};
-    return 1000 + indiceDe(kClasses, f.classe);
+    const int id = 1000 + indiceDe(kClasses, f.classe);
+    return id < kBicicletaUsada ? id : id + 1;
 }
 
 int fabricanteId(const Familia& f) {
@@ -120,18 +119,26 @@ std::string ean(std::int64_t codigo) {
     return d;
 }
 
+// The sale IPI rate of the product record.
+double ipiSaida(const Familia& f) {
+    return f.origem == 1 ? 5 : (ehBicicleta(f.categoria) ? 10 : 0);
+}
+
+std::string cstIcms(const Familia& f) {
+    return temMarca(f, CstIcms60) ? "60" : "00";
+}
+
+// The family as the worksheet sees it once its reference row is loaded.
+regras::Produto produtoDasRegras(const Familia& f) {
+    return regras::ProdutoDoCadastro({std::string(f.nome), std::string(f.fabricante), classeId(f),
+                                      std::string(f.filo), f.origem, cstIcms(f), ipiSaida(f)});
+}
+
 // ---- the rows of one store, built in memory first --------------------------
 
-// Purchase cost build-up of a family at a store.
+// The rates and amounts of a family's purchase, as the clerk types them.
 struct Compra {
-    double nf, pedido, ipi, vIpi, st, vSt, pis, vPis, cofins, vCofins, frete, vFrete, icm, vIcm;
-    double valorFabrica, filial;
-};
-
-// Sale side of one price table's calculation.
-struct Venda {
-    double icm, vIcm, ipi, vIpi, pis, vPis, cofins, vCofins, irpj, vIrpj, csll, vCsll, prev, vPrev,
-        fgts, vFgts, despesa, vDespesa, custo, lucro;
+    double nf, pedido, ipi, st, pis, cofins, frete, icm;
 };
 
 struct Linha {  // one row of Produtos
@@ -140,7 +147,9 @@ struct Linha {  // one row of Produtos
     int faixa;  // 0 = reference row
     std::array<double, 6> precos;
     std::array<int, 4> quant;
-    Venda venda;
+    // The worksheet's calculation at the row's cash price: what Calcular
+    // leaves, as a save stores it.
+    regras::CamposCalculo calculo;
 };
 
 struct Entrada {
@@ -156,6 +165,7 @@ struct Entrada {
 
 struct FamiliaNaLoja {
     const Familia* familia;
+    regras::Produto produto;
     Compra compra;
     std::vector<Linha> linhas;  // reference row first
     double estoque;
@@ -169,69 +179,55 @@ Compra comprar(const Familia& f, double v1, Sorteio& s) {
     c.nf = r2(v1 * (temMarca(f, MargemNegativa) ? 0.78 : s.real(0.40, 0.52)));
     c.pedido = s.chance(70) ? c.nf : r2(c.nf * 0.98);
     c.ipi = f.origem == 1 ? 15 : (f.categoria == Categoria::Peca ? 5.0 * s.entre(0, 2) : 0);
-    c.vIpi = r4(c.pedido * c.ipi / 100);
     c.st = f.categoria == Categoria::GraxaOleo                                    ? 35.41
            : (f.categoria == Categoria::Pneu || f.categoria == Categoria::Camara) ? 24.94
                                                                                   : 0;
-    c.vSt = r4(c.pedido * c.st / 100);
     c.pis = f.origem == 1 ? 2.1 : 1.65;
-    c.vPis = r4(c.pedido * c.pis / 100);
     c.cofins = f.origem == 1 ? 9.65 : 7.6;
-    c.vCofins = r4(c.pedido * c.cofins / 100);
     c.frete = s.chance(50) ? 3 : 5;
-    c.vFrete = r4(c.pedido * c.frete / 100);
     c.icm = f.origem == 1 ? 4 : (s.chance(50) ? 7 : 12);
-    c.vIcm = r4(c.nf * c.icm / 100);
-    c.valorFabrica =
-        r4(c.pedido + c.vIpi + c.vSt + c.vFrete + (f.origem == 1 ? c.vPis + c.vCofins : 0));
-    c.filial = r4(c.valorFabrica * 1.08);
     return c;
 }
 
-Venda vender(const Familia& f, const Loja& loja, const Compra& c, double p1, int faixa) {
-    Venda v{};
-    const bool semIcms =
-        f.categoria == Categoria::BicicletaUsada || c.st > 0 || temMarca(f, CstIcms60);
-    v.icm = semIcms ? 0 : loja.icmsSaida;
-    v.vIcm = r4(std::max(
-        0.0, p1 * v.icm / 100 - (loja.regras->conjunto == regras::ConjuntoRegras::A ? c.vIcm : 0)));
-    v.ipi = f.origem == 1 ? 5 : 0;
-    v.vIpi = r4(p1 * v.ipi / 100);
-    const bool pagaPisCofins = loja.regras->taxaIRPJ > 0 && !monofasico(f.categoria);
-    v.pis = pagaPisCofins ? (loja.icmsSaida > 0 ? 1.65 : 0.65) : 0;
-    v.cofins = pagaPisCofins ? (loja.icmsSaida > 0 ? 7.6 : 3) : 0;
-    v.vPis = v.pis > 0 ? r4(p1 * v.pis / 100 - c.vPis) : 0;
-    v.vCofins = v.cofins > 0 ? r4(p1 * v.cofins / 100 - c.vCofins) : 0;
-    v.irpj = loja.regras->taxaIRPJ;
-    v.vIrpj = r4(p1 * v.irpj / 100);
-    v.csll = loja.regras->taxaCSLL;
-    v.vCsll = r4(p1 * v.csll / 100);
-    v.prev = loja.regras->taxaPrevidencia;
-    v.vPrev = r4(p1 * v.prev / 100);
-    v.fgts = loja.regras->taxaFGTS;
-    v.vFgts = r4(p1 * v.fgts / 100);
-    v.despesa = taxaDespesa(faixa, f.categoria);
-    v.vDespesa = r4(p1 * v.despesa / 100);
-    v.custo = r4(c.valorFabrica + v.vIcm + v.vIpi + v.vPis + v.vCofins + v.vIrpj + v.vCsll +
-                 v.vPrev + v.vFgts + v.vDespesa);
-    v.lucro = p1 > 0 ? base::arredondarMeioPar(100 - v.custo * 100 / p1, 2) : 0;
-    return v;
+// The worksheet's calculation of a row of code `codigo` at cash price `p1`,
+// right after loading (nothing typed since): the purchase as typed, every
+// other value from the store's rules.
+regras::CamposCalculo calcular(const Loja& loja, const regras::Produto& produto,
+                               std::int64_t codigo, const Compra& c, double p1) {
+    regras::CamposCalculo campos;
+    campos.eNF.carregar(c.nf);
+    campos.ePedido.carregar(c.pedido);
+    campos.eIPI_Entrada.carregar(c.ipi);
+    campos.eSubstituicao.carregar(c.st);
+    campos.ePIS_Entrada.carregar(c.pis);
+    campos.eCofins_Entrada.carregar(c.cofins);
+    campos.eFrete.carregar(c.frete);
+    campos.eICMS_Entrada.carregar(c.icm);
+    campos.VlCalculado1.carregar(p1);
+    const regras::ResultadoCalculo r =
+        regras::Calcular(*loja.regras, produto, codigo, regras::Digitados{}, campos);
+    if (r.parouNoPasso != 0) {
+        throw std::runtime_error(
+            fmt::format("O cálculo do código {} parou no passo {}", codigo, r.parouNoPasso));
+    }
+    return r.campos;
 }
 
-// The six prices of the normal table from the cash price, and of each
-// promotion table from the normal ones: ladders like the worksheet's, so the
-// stored prices look like saved ones.
-std::array<double, 6> precosNormais(double v1) {
+// The six prices of the normal table, derived from the cash price candidate
+// `v1` as the worksheet derives them, on the chain's standard values.
+std::array<double, 6> precosNormais(const Loja& loja, const Familia& f,
+                                    const regras::Produto& produto, double v1) {
+    regras::PrecosCalculados atuais;
+    atuais.precos[0].carregar(v1);
+    const regras::PrecosCalculados r = regras::DerivarPrecos(
+        f.referencia, produto, loja.regras->grupoRD, {valoresPadrao(), true}, atuais);
     std::array<double, 6> p{};
-    p[0] = v1;
-    p[1] = precoPadrao(v1 / 0.97, v1);
-    p[2] = precoPadrao(p[1] / 0.975, p[1]);
-    p[3] = precoPadrao(p[1] / 0.95, p[2]);
-    p[4] = precoPadrao(p[3] * 1.03, p[3]);
-    p[5] = precoPadrao(p[3] * 1.08, p[4]);
+    std::copy(r.precos.begin(), r.precos.end(), p.begin());
     return p;
 }
 
+// The prices of each promotion table from the normal ones: ladders like the
+// worksheet's, so the stored prices look like saved ones.
 std::array<double, 6> precosVariante(int faixa, const std::array<double, 6>& n, Categoria c,
                                      bool grupoRd) {
     const double v1 = n[0];
@@ -353,9 +349,10 @@ std::vector<FamiliaNaLoja> montarFamilias(const Loja& loja, const Date& hoje, So
     const bool grupoRd = loja.regras->grupoRD;
     std::vector<FamiliaNaLoja> out;
     for (const Familia& f : familias()) {
-        FamiliaNaLoja fl{&f, {}, {}, 0, std::nullopt, {}, {}};
-        const double v1 = precoPadrao(f.precoBase * loja.fatorPreco * s.real(0.96, 1.04));
-        const auto normais = precosNormais(v1);
+        FamiliaNaLoja fl{&f, produtoDasRegras(f), {}, {}, 0, std::nullopt, {}, {}};
+        const auto normais =
+            precosNormais(loja, f, fl.produto, f.precoBase * loja.fatorPreco * s.real(0.96, 1.04));
+        const double v1 = normais[0];
         fl.compra = comprar(f, v1, s);
         fl.estoque = ehBicicleta(f.categoria) ? s.entre(0, 6) : s.entre(0, 60);
         if (f.categoria == Categoria::BicicletaUsada) {
@@ -366,15 +363,15 @@ std::vector<FamiliaNaLoja> montarFamilias(const Loja& loja, const Date& hoje, So
                              0,
                              normais,
                              {s.entre(10, 50), 0, 0, 0},
-                             vender(f, loja, fl.compra, v1, 0)});
+                             calcular(loja, fl.produto, f.referencia, fl.compra, v1)});
         for (int faixa = 5; faixa <= 9; ++faixa) {
             if ((f.variantes & (1u << (faixa - 5))) == 0) {
                 continue;
             }
             const auto p = precosVariante(faixa, normais, f.categoria, grupoRd);
-            fl.linhas.push_back({&f, codigoVariante(f.referencia, faixa), faixa, p,
-                                 quantidadesVariante(faixa),
-                                 vender(f, loja, fl.compra, p[0], faixa)});
+            const std::int64_t codigo = codigoVariante(f.referencia, faixa);
+            fl.linhas.push_back({&f, codigo, faixa, p, quantidadesVariante(faixa),
+                                 calcular(loja, fl.produto, codigo, fl.compra, p[0])});
         }
         auto minhas = entradasDaFamilia(f, hoje, fl.estoque, s);
         for (const auto& e : minhas) {
@@ -397,16 +394,14 @@ db::Value ouNulo(bool nulo, db::Value v) {
     return nulo ? db::Value{db::Null{}} : std::move(v);
 }
 
-db::Params paramsProduto(const Loja& loja, const FamiliaNaLoja& fl, const Linha& l, Sorteio& s) {
+db::Params paramsProduto(const FamiliaNaLoja& fl, const Linha& l, Sorteio& s) {
     const Familia& f = *fl.familia;
+    const regras::CamposCalculo& calculo = fl.linhas.front().calculo;
     const bool nulos = temMarca(f, Nulos);
     const bool cst60 = temMarca(f, CstIcms60);
     const bool mono = monofasico(f.categoria);
-    const double ipiSaida = f.origem == 1 ? 5 : (ehBicicleta(f.categoria) ? 10 : 0);
-    double cat = loja.regras->cat == regras::RegraCat::Cinquenta ? 50 : 100;
-    if (temMarca(f, CatZero)) {
-        cat = 0;
-    }
+    const double ipi = ipiSaida(f);
+    const double cat = temMarca(f, CatZero) ? 0 : static_cast<double>(l.calculo.eCAT);
     static constexpr std::array<std::string_view, 3> kObs = {
         "Garantia de 90 dias — não trocar sem nota", "Conferir aplicação no catálogo",
         "Produto frágil: transportar na caixa original"};
@@ -454,21 +449,21 @@ db::Params paramsProduto(const Loja& loja, const FamiliaNaLoja& fl, const Linha&
         .setDouble("Dolar_Entrada", f.origem == 1 ? r4(s.real(5.0, 5.4)) : 0)
         .setDouble("Dolar_Entrada_Calculado", f.origem == 1 ? r4(s.real(5.2, 5.5)) : 0)
         .setText("Novidades", s.chance(15) ? "S" : "N")
-        .setDouble("Custo_Filial", fl.compra.filial)
-        .setDouble("Custo_Saida", l.venda.custo)
-        .setDouble("Despesa", l.venda.despesa)
+        .setDouble("Custo_Filial", calculo.eFilial)
+        .setDouble("Custo_Saida", l.calculo.eCusto)
+        .setDouble("Despesa", l.calculo.eDespesas)
         .set("Cat", ouNulo(nulos, db::Value{cat}))
-        .setDouble("ipi", ipiSaida)
+        .setDouble("ipi", ipi)
         .setDouble("pis", mono ? 0 : 1.65)
         .setDouble("cofins", mono ? 0 : 7.6)
-        .setText("cst_icms", cst60 ? "60" : "00")
-        .setText("cst_ipi", ipiSaida > 0 ? "50" : "53")
+        .setText("cst_icms", cstIcms(f))
+        .setText("cst_ipi", ipi > 0 ? "50" : "53")
         .setText("cst_pis", mono || cst60 ? "04" : "01")
         .setText("cst_cofins", mono || cst60 ? "04" : "01")
         .set("Calc_Auto",
              ouNulo(nulos, db::Value{std::string(temMarca(f, CalcAutoNao) ? "NAO" : "SIM")}))
         .set("Site", ouNulo(nulos, db::Value{std::string(s.chance(60) ? "S" : "N")}))
-        .setDouble("Preco_Fabrica", fl.compra.valorFabrica)
+        .setDouble("Preco_Fabrica", calculo.eValorFabrica)
         .setDouble("Desconto", 0)
         .setDouble("Comissao", f.categoria == Categoria::Pneu || f.categoria == Categoria::Camara
                                    ? 1.5
@@ -476,11 +471,9 @@ db::Params paramsProduto(const Loja& loja, const FamiliaNaLoja& fl, const Linha&
     return p;
 }
 
-db::Params paramsCalculo(const FamiliaNaLoja& fl, const Linha& l, double cat,
-                         std::optional<Date> chegada) {
+db::Params paramsCalculo(const FamiliaNaLoja& fl, const Linha& l, std::optional<Date> chegada) {
     const Familia& f = *fl.familia;
-    const Compra& c = fl.compra;
-    const Venda& v = l.venda;
+    const regras::CamposCalculo& c = l.calculo;
     const bool nulos = temMarca(f, Nulos);
     const bool lote = temMarca(f, CalculoEmLote);
     const bool importado = f.origem == 1;
@@ -495,43 +488,43 @@ db::Params paramsCalculo(const FamiliaNaLoja& fl, const Linha& l, double cat,
         .set("Hora", db::Value{fl.calculadoEm.hora})
         .setText("Usuario", fl.usuario)
         .set("Dt_Entrada", db::Value{chegada.value_or(base::somarDias(dia, -3))})
-        .setDouble("Nota_Fiscal", c.nf)
-        .setDouble("Pedido", c.pedido)
-        .setDouble("IPI", c.ipi)
-        .setDouble("Vlr_IPI", c.vIpi)
-        .setDouble("Substituicao", c.st)
-        .setDouble("Vlr_Financeiro", c.vSt)
-        .setDouble("Pis", c.pis)
-        .setDouble("Vlr_PIS", c.vPis)
-        .setDouble("Cofins", c.cofins)
-        .setDouble("Vlr_Cofins", c.vCofins)
-        .setDouble("Frete", c.frete)
+        .setDouble("Nota_Fiscal", c.eNF)
+        .setDouble("Pedido", c.ePedido)
+        .setDouble("IPI", c.eIPI_Entrada)
+        .setDouble("Vlr_IPI", c.vIPI_Entrada)
+        .setDouble("Substituicao", c.eSubstituicao)
+        .setDouble("Vlr_Financeiro", c.vSubstituicao)
+        .setDouble("Pis", c.ePIS_Entrada)
+        .setDouble("Vlr_PIS", c.vPIS_Entrada)
+        .setDouble("Cofins", c.eCofins_Entrada)
+        .setDouble("Vlr_Cofins", c.vCofins_Entrada)
+        .setDouble("Frete", c.eFrete)
         .setDouble("Vlr_Frete", c.vFrete)
-        .setDouble("ICM_Entrada", c.icm)
-        .setDouble("Vlr_ICME", c.vIcm)
-        .setDouble("Valor_Fabrica", c.valorFabrica)
-        .setDouble("Vlr_Filial", c.filial)
-        .setInt("CAT", static_cast<std::int64_t>(cat))
-        .setDouble("ICM_Saida", v.icm)
-        .setDouble("Vlr_ICMS", v.vIcm)
-        .setDouble("IPI_Saida", v.ipi)
-        .setDouble("Vlr_IPI_Saida", v.vIpi)
-        .setDouble("Pis_Saida", v.pis)
-        .setDouble("Vlr_Pis_Saida", v.vPis)
-        .setDouble("Cofins_Saida", v.cofins)
-        .setDouble("Vlr_Cofins_Saida", v.vCofins)
-        .setDouble("irpj", v.irpj)
-        .setDouble("Vlr_IRPJ", v.vIrpj)
-        .setDouble("csll", v.csll)
-        .setDouble("Vlr_csll", v.vCsll)
-        .setDouble("previdencia", v.prev)
-        .setDouble("Vlr_previdencia", v.vPrev)
-        .setDouble("FGTS", v.fgts)
-        .setDouble("Vlr_FGTS", v.vFgts)
-        .setDouble("Despesa", v.despesa)
-        .setDouble("Vlr_Despesa", v.vDespesa)
-        .setDouble("Custo_Saida", v.custo)
-        .setDouble("Lucro", v.lucro)
+        .setDouble("ICM_Entrada", c.eICMS_Entrada)
+        .setDouble("Vlr_ICME", c.vICMS_Entrada)
+        .setDouble("Valor_Fabrica", c.eValorFabrica)
+        .setDouble("Vlr_Filial", c.eFilial)
+        .setInt("CAT", static_cast<std::int64_t>(c.eCAT))
+        .setDouble("ICM_Saida", c.eICMS_Saida)
+        .setDouble("Vlr_ICMS", c.vICMS_Saida)
+        .setDouble("IPI_Saida", c.eIPI_Saida)
+        .setDouble("Vlr_IPI_Saida", c.vIPI_Saida)
+        .setDouble("Pis_Saida", c.ePIS_Saida)
+        .setDouble("Vlr_Pis_Saida", c.vPIS_Saida)
+        .setDouble("Cofins_Saida", c.eCofins_Saida)
+        .setDouble("Vlr_Cofins_Saida", c.vCofins_Saida)
+        .setDouble("irpj", c.eIRPJ)
+        .setDouble("Vlr_IRPJ", c.vIRPJ)
+        .setDouble("csll", c.eCSLL)
+        .setDouble("Vlr_csll", c.vCSLL)
+        .setDouble("previdencia", c.ePREVIDENCIA)
+        .setDouble("Vlr_previdencia", c.vPrevidencia)
+        .setDouble("FGTS", c.eFGTS)
+        .setDouble("Vlr_FGTS", c.vFGTS)
+        .setDouble("Despesa", c.eDespesas)
+        .setDouble("Vlr_Despesa", c.vDespesas)
+        .setDouble("Custo_Saida", c.eCusto)
+        .setDouble("Lucro", c.eLucro)
         .setDouble("Vlr_AVista", l.precos[0])
         .setDouble("Vlr_30dd", l.precos[1])
         .setDouble("Vlr_3060dd", l.precos[2])
@@ -542,7 +535,7 @@ db::Params paramsCalculo(const FamiliaNaLoja& fl, const Linha& l, double cat,
         .setText("Novo_Calculo", f.referencia % 5 == 0 ? "N" : "S")
         .setText("Calculo_Lote", lote ? "S" : "")
         .setText("Arquivo", lote ? "ListaCalculo/lote_acessorios.xlsx" : "")
-        .set("ST_Pago", ouNulo(nulos, db::Value{std::string(c.st > 0 ? "S" : "N")}))
+        .set("ST_Pago", ouNulo(nulos, db::Value{std::string(c.eSubstituicao > 0 ? "S" : "N")}))
         .set("ICMS_Pago",
              ouNulo(nulos, db::Value{std::string(temMarca(f, CstIcms60) ? "S" : "N")}));
     const std::array<std::string_view, 4> cotacoes = {"negociado", "calculado", "pago",
@@ -627,7 +620,7 @@ void gravarVendas(db::Connection& c, db::Transaction& tx, const std::vector<Fami
                                : ehBicicleta(f.categoria)          ? 1
                                                                    : s.entre(1, 3);
                 std::int64_t pagamento = 9;
-                double preco = x.familia->compra.filial;
+                double preco = x.familia->linhas.front().calculo.eFilial;
                 if (transferencia) {
                     quant *= s.entre(2, 5);
                 } else {
@@ -643,7 +636,7 @@ void gravarVendas(db::Connection& c, db::Transaction& tx, const std::vector<Fami
                            {"codigo_referencia", f.referencia},
                            {"quantidade", quant},
                            {"valor_unitario", preco},
-                           {"custo", r4(x.linha->venda.custo * s.real(0.97, 1.03))},
+                           {"custo", r4(x.linha->calculo.eCusto * s.real(0.97, 1.03))},
                            {"tipo_pagamento", pagamento}},
                           &tx);
                 ++n.itens;
@@ -717,9 +710,9 @@ void gravarPrecoAnterior(db::Connection& c, db::Transaction& tx, const FamiliaNa
             .set("Data", db::Value{fl.calculadoEm.data})
             .setText("tabela", rotuloTabela(l.faixa))
             .setInt("promocao_n", 0)
-            .setDouble("custo_saida", r4(l.venda.custo * 0.96))
-            .setDouble("custo_filial", r4(fl.compra.filial * 0.96))
-            .setDouble("preco_fabrica", r4(fl.compra.valorFabrica * 0.96))
+            .setDouble("custo_saida", r4(l.calculo.eCusto * 0.96))
+            .setDouble("custo_filial", r4(l.calculo.eFilial * 0.96))
+            .setDouble("preco_fabrica", r4(l.calculo.eValorFabrica * 0.96))
             .setDouble("estoque", fl.estoque);
         for (std::size_t k = 0; k < 6; ++k) {
             p.setDouble(fmt::format("preco{}", k + 1), precoPadrao(l.precos[k] * 0.95));
@@ -777,13 +770,12 @@ Contagem gravarLoja(db::Connection& c, const Loja& loja, std::size_t indice, con
     auto tx = c.begin();
     for (const auto& fl : fams) {
         const Familia& f = *fl.familia;
-        double cat = loja.regras->cat == regras::RegraCat::Cinquenta ? 50 : 100;
         for (const Linha& l : fl.linhas) {
-            c.execute(schema::carga::kInserirProduto, paramsProduto(loja, fl, l, s), &tx);
+            c.execute(schema::carga::kInserirProduto, paramsProduto(fl, l, s), &tx);
             ++n.produtos;
             if (!temMarca(f, SemCalculo)) {
-                c.execute(schema::carga::kInserirCalculo,
-                          paramsCalculo(fl, l, cat, fl.ultimaChegada), &tx);
+                c.execute(schema::carga::kInserirCalculo, paramsCalculo(fl, l, fl.ultimaChegada),
+                          &tx);
                 ++n.calculos;
             }
         }
