@@ -151,17 +151,17 @@ std::vector<ItemLote> LerTextoDaLista(std::string_view bytes) {
         texto = base::deWin1252(bytes);
     }
     pugi::xml_document doc;
-    const pugi::xml_parse_result lido =
-        doc.load_buffer(texto.data(), texto.size(), pugi::parse_cdata | pugi::parse_escapes,
-                      pugi::encoding_utf8);
+    const pugi::xml_parse_result lido = doc.load_buffer(
+        texto.data(), texto.size(), pugi::parse_cdata | pugi::parse_escapes, pugi::encoding_utf8);
     if (!lido) {
         throw ErroDeLista(std::string("O arquivo não é uma lista de cálculo: XML inválido (") +
                           lido.description() + ", posição " + std::to_string(lido.offset) + ")");
     }
     const pugi::xml_node pacote = doc.child("DATAPACKET");
     if (!pacote || !pacote.child("METADATA").child("FIELDS") || !pacote.child("ROWDATA")) {
-        throw ErroDeLista("O arquivo não é uma lista de cálculo: falta o pacote de dados "
-                          "(DATAPACKET, METADATA, ROWDATA)");
+        throw ErroDeLista(
+            "O arquivo não é uma lista de cálculo: falta o pacote de dados "
+            "(DATAPACKET, METADATA, ROWDATA)");
     }
     std::vector<ItemLote> itens;
     std::size_t n = 0;

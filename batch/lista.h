@@ -16,9 +16,9 @@ enum class TipoCampo { Inteiro, Real, Texto };
 struct Campo {
     std::string_view nome;
     TipoCampo tipo;
-    int tamanho;               // texts: characters
-    std::string_view rotulo;   // display label (the name when it has none)
-    bool duasCasas;            // display format "0.00"
+    int tamanho;              // texts: characters
+    std::string_view rotulo;  // display label (the name when it has none)
+    bool duasCasas;           // display format "0.00"
 };
 
 // Indexes of the fields, in field order.

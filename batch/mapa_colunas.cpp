@@ -31,9 +31,8 @@ int tabelaDoCodigo(std::int64_t codigo) {
 }
 
 bool MapaColunas::algumaTabelaMantemPrecos() const {
-    return std::any_of(tabelas.begin(), tabelas.end(), [](const TTabela& t) {
-        return t.RegraPrecoCalculo == kRegraPrecoAnterior;
-    });
+    return std::any_of(tabelas.begin(), tabelas.end(),
+                       [](const TTabela& t) { return t.RegraPrecoCalculo == kRegraPrecoAnterior; });
 }
 
 bool MapaColunas::algumaTabelaTemPrecos() const {

@@ -63,8 +63,8 @@ std::string textoDeDataHora(int ano, int mes, int dia, int hora, int minuto, int
     if (hora == 0 && minuto == 0 && segundo == 0) {
         std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", dia, mes, ano);
     } else {
-        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", dia, mes, ano, hora,
-                      minuto, segundo);
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", dia, mes, ano, hora, minuto,
+                      segundo);
     }
     return buf;
 }

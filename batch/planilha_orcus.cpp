@@ -48,7 +48,9 @@ class Textos final : public iface::import_shared_strings {
         segmentos_.clear();
         return i;
     }
-    std::string texto(std::size_t i) const { return i < textos_.size() ? textos_[i] : std::string(); }
+    std::string texto(std::size_t i) const {
+        return i < textos_.size() ? textos_[i] : std::string();
+    }
 
   private:
     std::vector<std::string> textos_;
@@ -249,8 +251,8 @@ std::unique_ptr<Aba> abrirComOrcus(const std::filesystem::path& caminho, int aba
     auto destino = std::make_unique<AbaEmMemoria>();
     Fabrica fabrica(*destino, aba);
     try {
-        const orcus::format_t formato = orcus::detect(
-            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        const orcus::format_t formato =
+            orcus::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         if (formato == orcus::format_t::xlsx) {
             orcus::orcus_xlsx leitor(&fabrica);
             leitor.read_stream(bytes);
@@ -270,8 +272,7 @@ std::unique_ptr<Aba> abrirComOrcus(const std::filesystem::path& caminho, int aba
     fabrica.finalize();
     if (!fabrica.achou()) {
         throw ErroDePlanilha("A planilha " + caminho.string() + " não tem a aba " +
-                             std::to_string(aba) + " (tem " + std::to_string(fabrica.abas()) +
-                             ")");
+                             std::to_string(aba) + " (tem " + std::to_string(fabrica.abas()) + ")");
     }
     return destino;
 }

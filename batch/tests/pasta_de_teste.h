@@ -38,8 +38,8 @@ inline void gravarXlsx(const std::filesystem::path& caminho, const std::vector<L
                 } else if (const auto* t = std::get_if<std::string>(&v)) {
                     worksheet_write_string(folha, linha, coluna, t->c_str(), nullptr);
                 } else if (const auto* f = std::get_if<Formula>(&v)) {
-                    worksheet_write_formula_num(folha, linha, coluna, f->expressao.c_str(),
-                                                nullptr, f->resultado);
+                    worksheet_write_formula_num(folha, linha, coluna, f->expressao.c_str(), nullptr,
+                                                f->resultado);
                 }
             }
         }

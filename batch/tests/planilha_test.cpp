@@ -27,7 +27,7 @@ ValorCelula t(const char* v) {
 struct CasoDeEndereco {
     const char* nome;
     const char* referencia;
-    int linha;   // 0: not a reference
+    int linha;  // 0: not a reference
     int coluna;
 };
 
@@ -47,16 +47,13 @@ TEST_P(EnderecoTest, ReadsLettersThenTheRowNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, EnderecoTest,
-    ::testing::Values(CasoDeEndereco{"A1", "A1", 1, 1}, CasoDeEndereco{"K12", "K12", 12, 11},
-                      CasoDeEndereco{"Z3", "Z3", 3, 26}, CasoDeEndereco{"AA7", "AA7", 7, 27},
-                      CasoDeEndereco{"AB100", "AB100", 100, 28},
-                      CasoDeEndereco{"XFD2", "XFD2", 2, 16384},
-                      CasoDeEndereco{"SemColuna", "12", 0, 0},
-                      CasoDeEndereco{"SemLinha", "K", 0, 0},
-                      CasoDeEndereco{"LinhaZero", "K0", 0, 0},
-                      CasoDeEndereco{"Minuscula", "k12", 0, 0},
-                      CasoDeEndereco{"Vazia", "", 0, 0},
-                      CasoDeEndereco{"LetraDepois", "K12A", 0, 0}),
+    ::testing::Values(
+        CasoDeEndereco{"A1", "A1", 1, 1}, CasoDeEndereco{"K12", "K12", 12, 11},
+        CasoDeEndereco{"Z3", "Z3", 3, 26}, CasoDeEndereco{"AA7", "AA7", 7, 27},
+        CasoDeEndereco{"AB100", "AB100", 100, 28}, CasoDeEndereco{"XFD2", "XFD2", 2, 16384},
+        CasoDeEndereco{"SemColuna", "12", 0, 0}, CasoDeEndereco{"SemLinha", "K", 0, 0},
+        CasoDeEndereco{"LinhaZero", "K0", 0, 0}, CasoDeEndereco{"Minuscula", "k12", 0, 0},
+        CasoDeEndereco{"Vazia", "", 0, 0}, CasoDeEndereco{"LetraDepois", "K12A", 0, 0}),
     [](const ::testing::TestParamInfo<CasoDeEndereco>& i) { return std::string(i.param.nome); });
 
 // Every format gives the same values for the same cells.
@@ -111,7 +108,9 @@ TEST_P(LeituraTest, AReferenceThatNamesNoCellIsAnError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formatos, LeituraTest, ::testing::Values("xlsx", "ods", "xls"),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return std::string(i.param);
+                         });
 
 // Formula cells: .xlsx and .ods keep the last result; the .xls that
 // python3-xlwt writes keeps none, and freexl gives what the file holds.
@@ -122,6 +121,13 @@ TEST(FormulaTest, XlsxAndOdsGiveTheKeptResult) {
     PlanilhasEmArquivo planilhas;
     EXPECT_EQ(planilhas.abrir(caminho, 1)->valor("B1"), n(6));
     EXPECT_EQ(planilhas.abrir(kFixtures / "planilha.ods", 1)->valor("C3"), n(25));
+}
+
+// freexl gives no value for a formula cell of a legacy workbook: it reads
+// as empty.
+TEST(FormulaTest, XlsFormulaCellsReadAsEmpty) {
+    PlanilhasEmArquivo planilhas;
+    EXPECT_EQ(planilhas.abrir(kFixtures / "planilha.xls", 1)->valor("C3"), ValorCelula{});
 }
 
 TEST(DataTest, DatesComeAsDayMonthYear) {
@@ -136,9 +142,7 @@ TEST(AbrirTest, AMissingOrForeignFileIsAnError) {
     EXPECT_THROW(planilhas.abrir(pasta.path() / "nada.xlsx", 1), ErroDePlanilha);
     EXPECT_THROW(planilhas.abrir(pasta.path() / "nada.xls", 1), ErroDePlanilha);
     const auto texto = pasta.path() / "texto.xlsx";
-    {
-        std::ofstream(texto) << "isto não é uma planilha";
-    }
+    { std::ofstream(texto) << "isto não é uma planilha"; }
     EXPECT_THROW(planilhas.abrir(texto, 1), ErroDePlanilha);
 }
 
