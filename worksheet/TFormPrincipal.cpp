@@ -8,6 +8,7 @@
 #include "base/numbers.h"
 #include "stores/lojas.h"
 #include "worksheet/descritores.h"
+#include "worksheet/lote.h"
 
 namespace zmv::worksheet {
 namespace {
@@ -118,6 +119,7 @@ TFormPrincipal::TFormPrincipal(Ambiente& ambiente)
     const auto chaves = stores::chavesDaLista();
     definirItens("eLojas", std::vector<std::string>(chaves.begin(), chaves.end()));
     definirPreviaDeTecla([this](forms::Tecla& t) { TeclaDoFormulario(t); });
+    LigarLote(*this);
 }
 
 void TFormPrincipal::AtualizarBotoes() {
