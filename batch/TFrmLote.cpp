@@ -146,6 +146,9 @@ TFrmLote::TFrmLote(AmbienteLote& ambiente) : Formulario("TFrmLote"), amb_(ambien
     definirTitulo(std::string(kTitulo));
     visiveis_.fill(true);
     mapa_ = LerMapaColunas(amb_.pastaConfig / kArquivoMapa);
+    // The file dialogs start in the list folder: it is there from the start.
+    std::error_code erro;
+    std::filesystem::create_directories(amb_.pastaLista, erro);
     Declarar();
 }
 
