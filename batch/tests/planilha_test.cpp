@@ -64,7 +64,7 @@ class LeituraTest : public ::testing::TestWithParam<const char*> {
         if (formato != "xlsx") {
             return kFixtures / ("planilha." + formato);
         }
-        const auto caminho = pasta.path() / "planilha.xlsx";
+        auto caminho = pasta.path() / "planilha.xlsx";
         testing::gravarXlsx(
             caminho, {{{std::string("Código"), std::string("Empresa"), std::string("Preço 1"),
                         std::string("Obs"), std::string("Data")},
