@@ -17,6 +17,7 @@ enum class Tipo {
     Lista,   // drop-down list that accepts only its items
     Grupo,   // group box or panel
     Progresso,
+    Grade,  // a grid of rows (the form is a forms::Grade)
 };
 
 enum class Cor { Preto, Vermelho, Azul, Branco };

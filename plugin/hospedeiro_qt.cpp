@@ -1,10 +1,22 @@
 #include "plugin/hospedeiro_qt.h"
 
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QUrl>
+
 #include "base/paths.h"
 #include "ui/incorporar.h"
 #include "ui/vista_planilha.h"
 
 namespace zmv::plugin {
+
+void HospedeiroQt::abrirNoAplicativo(const std::filesystem::path& arquivo) {
+    const QString plataforma = QGuiApplication::platformName();
+    if (plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal")) {
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(arquivo.string())));
+}
 
 std::filesystem::path HospedeiroQt::pastaConfig() {
     return base::pastaDoExecutavel();

@@ -19,6 +19,8 @@ class HospedeiroQt final : public Hospedeiro {
     std::filesystem::path pastaConfig() override;
     void criarJanela(worksheet::TFormPrincipal& planilha, std::uintptr_t pai) override;
     void notificarAbertura(std::int32_t idModulo) override { notificarSetLibOpen(idModulo); }
+    // With a screen, the desktop's application for the file opens it.
+    void abrirNoAplicativo(const std::filesystem::path& arquivo) override;
 
     // Shows the window made for `planilha` (an opening that got to its end);
     // the view runs the activation step once it is on screen.

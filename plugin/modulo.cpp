@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "base/paths.h"
 #include "plugin/errorlog.h"
 
 namespace zmv::plugin {
@@ -36,6 +37,10 @@ void notificarSetLibOpen(std::int32_t idModulo) noexcept {
     }
 }
 
+std::filesystem::path Hospedeiro::pastaLista() {
+    return base::pastaPessoal() / "ListaCalculo";
+}
+
 worksheet::TFormPrincipal* Modulo::CallProc(const ArgumentosCallProc& args,
                                             Hospedeiro& hospedeiro) {
     worksheet::TFormPrincipal* form = nullptr;
@@ -44,7 +49,9 @@ worksheet::TFormPrincipal* Modulo::CallProc(const ArgumentosCallProc& args,
         Planilha p;
         p.conexao = std::make_unique<db::FirebirdConnection>();
         p.ambiente = std::make_unique<worksheet::Ambiente>(worksheet::Ambiente{
-            *p.conexao, hospedeiro.dialogos(), diretorio_, hospedeiro.pastaConfig()});
+            *p.conexao, hospedeiro.dialogos(), diretorio_, hospedeiro.pastaConfig(),
+            hospedeiro.pastaLista(),
+            [&hospedeiro](const std::filesystem::path& a) { hospedeiro.abrirNoAplicativo(a); }});
         p.form = std::make_unique<worksheet::TFormPrincipal>(*p.ambiente);
         form = p.form.get();
         worksheet::Ambiente& amb = *p.ambiente;

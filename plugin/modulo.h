@@ -34,6 +34,11 @@ class Hospedeiro {
     virtual forms::Dialogos& dialogos() = 0;
     // Folder of dbconfig.ini and ZMVError.log: the launcher's folder.
     virtual std::filesystem::path pastaConfig() = 0;
+    // Folder of the batch list: ListaCalculo in the user's home folder.
+    virtual std::filesystem::path pastaLista();
+    // Opens a saved workbook in the desktop's application for it; nothing
+    // where there is no desktop.
+    virtual void abrirNoAplicativo(const std::filesystem::path& /*arquivo*/) {}
     // The worksheet's window, a child of the launcher's window `pai`.
     virtual void criarJanela(worksheet::TFormPrincipal& planilha, std::uintptr_t pai) = 0;
     // Tells the launcher the module is open (its SetLibOpen); failures are

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "base/numbers.h"
+#include "forms/grade.h"
 #include "script/json.h"
 
 namespace zmv::script {
@@ -220,7 +222,25 @@ void Interpretador::comando(const std::vector<std::string>& args) {
         for (const auto& c : f.controles()) {
             dialogos_.emitir(jsonControle(f, *c));
         }
+        if (const auto* grade = dynamic_cast<const forms::Grade*>(&f)) {
+            for (std::size_t i = 0; i < grade->linhasDaGrade(); ++i) {
+                ObjetoJson linha;
+                for (const auto& [campo, texto] : grade->linhaDaGrade(i)) {
+                    linha.texto(campo, texto);
+                }
+                dialogos_.emitir(ObjetoJson().bruto("row", linha.str()).str());
+            }
+        }
         dialogos_.emitir(ObjetoJson().texto("dump", "end").str());
+    } else if (cmd == "row") {
+        // The grid's cursor goes to row N (1-based) of the grid.
+        exigirArgumentos(args, 1, 1);
+        auto* grade = dynamic_cast<forms::Grade*>(&ativo());
+        const auto n = base::inteiroDoTexto(args[1]);
+        if (grade == nullptr || !n || *n < 1 ||
+            !grade->moverCursor(static_cast<std::size_t>(*n - 1))) {
+            recusa("row", args[1]);
+        }
     } else {
         throw ErroDeScript("comando desconhecido: " + cmd);
     }

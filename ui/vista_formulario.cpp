@@ -167,6 +167,8 @@ QWidget* VistaFormulario::criarWidget(const Controle& c) {
             return new QGroupBox;
         case Tipo::Progresso:
             return new QProgressBar;
+        case Tipo::Grade:
+            break;  // the form's view gives it its grid
     }
     return new QWidget;
 }

@@ -9,6 +9,7 @@
 #include "stores/lojas.h"
 #include "worksheet/areas.h"
 #include "worksheet/descritores.h"
+#include "worksheet/lote.h"
 
 namespace zmv::worksheet {
 namespace {
@@ -127,6 +128,7 @@ TFormPrincipal::TFormPrincipal(Ambiente& ambiente)
     const auto chaves = stores::chavesDaLista();
     definirItens("eLojas", std::vector<std::string>(chaves.begin(), chaves.end()));
     definirPreviaDeTecla([this](forms::Tecla& t) { TeclaDoFormulario(t); });
+    LigarLote(*this);
 }
 
 void TFormPrincipal::AtualizarBotoes() {

@@ -19,16 +19,21 @@ using namespace zmv;
 
 class HospedeiroScript final : public plugin::Hospedeiro {
   public:
-    HospedeiroScript(script::DialogosScript& d, std::filesystem::path pasta)
-        : dialogos_(d), pasta_(std::move(pasta)) {}
+    HospedeiroScript(script::DialogosScript& d, std::filesystem::path pasta,
+                     std::filesystem::path lista)
+        : dialogos_(d), pasta_(std::move(pasta)), lista_(std::move(lista)) {}
     forms::Dialogos& dialogos() override { return dialogos_; }
     std::filesystem::path pastaConfig() override { return pasta_; }
+    std::filesystem::path pastaLista() override {
+        return lista_.empty() ? plugin::Hospedeiro::pastaLista() : lista_;
+    }
     void criarJanela(worksheet::TFormPrincipal&, std::uintptr_t) override {}
     void notificarAbertura(std::int32_t id) override { plugin::notificarSetLibOpen(id); }
 
   private:
     script::DialogosScript& dialogos_;
     std::filesystem::path pasta_;
+    std::filesystem::path lista_;
 };
 
 class SessaoScript final : public script::Sessao {
@@ -85,7 +90,7 @@ int main(int argc, char** argv) {
             pastaConfig = base::pastaDoExecutavel();
         }
         script::DialogosScript dialogos(std::cout);
-        HospedeiroScript hospedeiro(dialogos, pastaConfig);
+        HospedeiroScript hospedeiro(dialogos, pastaConfig, pastaLista);
         SessaoScript sessao(hospedeiro);
         script::Interpretador interpretador(sessao, dialogos);
         if (arquivo.empty() || arquivo == "-") {

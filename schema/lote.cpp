@@ -1,0 +1,52 @@
+#include "schema/lote.h"
+
+#include <string_view>
+
+namespace zmv::schema::lote {
+namespace {
+
+constexpr std::string_view kProduto = R"(SELECT Codigo, Nome, Tipo, Cor, Fabricante, Vardin2
+  FROM Produtos
+ WHERE Codigo = :Codigo)";
+
+// The tables in use come as flags, so the text of the statement never
+// changes and stays prepared.
+constexpr std::string_view kFamilia = R"(SELECT p.Codigo, p.Nome, p.Tipo, p.Cor, p.Fabricante,
+       p.Vardin1, p.Vardin2, p.Vardin3, p.Vardin4, p.Vardin5, p.Vardin6,
+       a.preco1 AS p_ant1, a.preco2 AS p_ant2, a.preco3 AS p_ant3,
+       a.preco4 AS p_ant4, a.preco5 AS p_ant5, a.preco6 AS p_ant6,
+       COALESCE(pm.valor, 0) AS preco_minimo, COALESCE(pm.valor2, 0) AS preco_minimo2
+  FROM Produtos p
+  LEFT JOIN preco_anterior a ON a.codigo_promocional = p.Codigo
+  LEFT JOIN produtos_preco_minimo pm ON pm.produto = p.Codigo_Referencia
+ WHERE p.Codigo_Referencia = :Codigo
+   AND (p.Tabela = 'NR'
+        OR (p.Tabela = '50' AND :Usa50 = 1)
+        OR (p.Tabela = '60' AND :Usa60 = 1)
+        OR (p.Tabela = '70' AND :Usa70 = 1)
+        OR (p.Tabela = '80' AND :Usa80 = 1)
+        OR (p.Tabela = '90' AND :Usa90 = 1))
+ ORDER BY p.Codigo)";
+
+std::int64_t um(bool sim) {
+    return sim ? 1 : 0;
+}
+
+}  // namespace
+
+std::optional<db::Row> produto(db::Connection& conexao, std::int64_t codigo) {
+    return conexao.queryOne(kProduto, db::Params().setInt("Codigo", codigo));
+}
+
+db::Rows familia(db::Connection& conexao, std::int64_t codigoReferencia, TabelasEmUso tabelas) {
+    db::Params p;
+    p.setInt("Codigo", codigoReferencia)
+        .setInt("Usa50", um(tabelas.t50))
+        .setInt("Usa60", um(tabelas.t60))
+        .setInt("Usa70", um(tabelas.t70))
+        .setInt("Usa80", um(tabelas.t80))
+        .setInt("Usa90", um(tabelas.t90));
+    return conexao.query(kFamilia, p);
+}
+
+}  // namespace zmv::schema::lote

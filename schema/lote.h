@@ -1,0 +1,28 @@
+#pragma once
+// Statements of the batch window: the product a typed code names, and the
+// family a workbook row names, with its previous and minimum prices.
+#include <cstdint>
+#include <optional>
+
+#include "db/connection.h"
+
+namespace zmv::schema::lote {
+
+// Codigo, Nome, Tipo, Cor, Fabricante and Vardin2 of the product whose
+// Codigo is `codigo`.
+std::optional<db::Row> produto(db::Connection& conexao, std::int64_t codigo);
+
+// Which promotion tables the family read takes besides the normal one.
+struct TabelasEmUso {
+    bool t50 = false, t60 = false, t70 = false, t80 = false, t90 = false;
+};
+
+// The rows of Produtos whose Codigo_Referencia is `codigoReferencia` and
+// whose Tabela is "NR" or the label of a table in use ("50" … "90"),
+// lowest code first: Codigo, Nome, Tipo, Cor, Fabricante, Vardin1 …
+// Vardin6; the row's previous prices p_ant1 … p_ant6 (null without a row in
+// preco_anterior); the family's minimum prices preco_minimo and
+// preco_minimo2 (0 without a row in produtos_preco_minimo).
+db::Rows familia(db::Connection& conexao, std::int64_t codigoReferencia, TabelasEmUso tabelas);
+
+}  // namespace zmv::schema::lote
