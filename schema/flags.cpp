@@ -3,6 +3,15 @@
 namespace zmv::schema::flags {
 namespace {
 
+constexpr std::string_view kPromocao = R"(SELECT flag1, flag2, flag3, flag4, flag5, flag6,
+       flag_abc
+  FROM N_Promocao
+ WHERE produto = :produto)";
+
+constexpr std::string_view kCompras = R"(SELECT flag1, flag2, flag3, observacao
+  FROM N_Compras
+ WHERE produto = :produto)";
+
 constexpr std::string_view kGravarFlags =
     "Update or Insert into n_promocao (produto, flag1, flag2, flag3, flag4, flag5, flag6, "
     "flag_Abc)    Values (:produto, :flag1, :flag2, :flag3, :flag4, :flag5, :flag6, :flagAbc) "
@@ -96,6 +105,14 @@ constexpr std::string_view kInicioFlags = "Update or Insert into n_promocao (pro
 constexpr std::string_view kInicioCompras = "Update or Insert into n_compras (produto ";
 
 }  // namespace
+
+std::optional<db::Row> promocao(db::Connection& conexao, std::int64_t produto) {
+    return conexao.queryOne(kPromocao, {{"produto", produto}});
+}
+
+std::optional<db::Row> compras(db::Connection& conexao, std::int64_t produto) {
+    return conexao.queryOne(kCompras, {{"produto", produto}});
+}
 
 void gravarFlags(db::Connection& conexao, std::string_view produto,
                  const std::array<std::int64_t, 6>& flags, std::string_view abc) {

@@ -14,6 +14,11 @@
 
 namespace zmv::schema::flags {
 
+// The stored rows of a family: N_Promocao (flag1 … flag6, flag_abc) and
+// N_Compras (flag1 … flag3, observacao).
+std::optional<db::Row> promocao(db::Connection& conexao, std::int64_t produto);
+std::optional<db::Row> compras(db::Connection& conexao, std::int64_t produto);
+
 // The six flags and the class of a family, the key bound as text (the
 // worksheet's editors take it from the header label).
 void gravarFlags(db::Connection& conexao, std::string_view produto,

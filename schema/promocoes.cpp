@@ -17,6 +17,11 @@ VALUES (
     :Quant1, :Quant2, :Quant3, :Quant4, :Valor1, :Valor2, :Valor3, :Valor4,
     :Codigo, :Promocao, :CodRef, :loja))";
 
+constexpr std::string_view kLinhaTabela = R"(SELECT Codigo, CodRef, Promocao, loja,
+       Quant1, Quant2, Quant3, Quant4, Valor1, Valor2, Valor3, Valor4
+  FROM Tabela
+ WHERE Codigo = :Codigo)";
+
 constexpr std::string_view kRemoverDaTabela = R"(DELETE FROM Tabela
  WHERE Codigo = :Codigo)";
 
@@ -68,6 +73,10 @@ void inserirLinhaTabela(db::Connection& conexao, const LinhaTabela& linha) {
     p.set("CodRef", linha.codRef);
     p.setText("loja", std::string(kLoja));
     conexao.execute(kInserirLinhaTabela, p);
+}
+
+std::optional<db::Row> linhaTabela(db::Connection& conexao, std::int64_t codigo) {
+    return conexao.queryOne(kLinhaTabela, {{"Codigo", codigo}});
 }
 
 void removerDaTabela(db::Connection& conexao, std::int64_t codigo) {
