@@ -20,6 +20,8 @@
 
 namespace zmv::worksheet {
 
+struct AreaTabela;
+
 class TFormPrincipal : public forms::Formulario {
   public:
     explicit TFormPrincipal(Ambiente& ambiente);
@@ -83,6 +85,63 @@ class TFormPrincipal : public forms::Formulario {
     void LiberarPromocoes();
     // Tabela holds the code in one of the five promotion tables.
     bool VarianteEmTabela(std::int64_t codigo);
+
+    // ---- promotion area as the clerk uses it (promocoes.cpp)
+    // A mouse press on any of the five boxes arms the writes, before the
+    // click is handled.
+    void ApertarCaixaTabela();
+    // The boxes' click actions: publish the variant's Tabela row when
+    // ticked, remove it otherwise (the 60 000 removal takes the 80 000 row
+    // along); nothing while EscritaTabelasArmada is off.
+    void ClicarTabela50000();
+    void ClicarTabela60000();
+    void ClicarTabela70000();
+    void ClicarTabela80000();
+    void ClicarTabela90000();
+    // A click on a table's code label (or on its copy in a store block):
+    // the code goes to eCodigo, which takes the focus.
+    void ClicarCodigo50000();
+    void ClicarCodigo60000();
+    void ClicarCodigo70000();
+    void ClicarCodigo80000();
+    void ClicarCodigo90000();
+    // The quantity fields: Enter moves along the area; leaving the last
+    // field of a table writes that table's quantity steps.
+    void TeclaQuantidade(forms::Tecla& tecla);
+    void SairQuantidade50000();
+    void SairQuantidade60000();
+    void SairQuantidade70000();
+    void SairQuantidade80000();
+    // Quant1 … Quant4 of one code, through produtos_atualiza_quant on the
+    // headquarters database, by a direct update elsewhere; Label8 shows
+    // the code meanwhile.
+    void AtualizarQuantidades(std::int64_t codigo, std::int64_t q1, std::int64_t q2,
+                              std::int64_t q3, std::int64_t q4);
+    // Steps of the above, table by table.
+    void ClicarTabela(const AreaTabela& tabela);
+    void PublicarVariante(const AreaTabela& tabela, std::int64_t codigo, std::string_view promocao);
+    void RemoverVariante(const AreaTabela& tabela, std::string_view rotulo);
+    void ClicarCodigo(const AreaTabela& tabela);
+    void GravarQuantidades(const AreaTabela& tabela, const std::array<std::string_view, 4>& campos);
+
+    // ---- product flags (flags.cpp)
+    // "Flags": the dialog with the family's six flags and ABC class; "Ok"
+    // stores them at once.
+    void EditarFlags();
+    // Leaving the promotion fields stores a changed value once confirmed.
+    void SairPromoNumerica();
+    void SairPromoComissao();
+    void TeclaPromoComissao(forms::Tecla& tecla);
+    // A choice in eAutomatico stores Calc_Auto of the family; "NAO" takes
+    // the family out of every promotion table and locks the area.
+    void SelecionarAutomatico();
+    // The batch run's writers: an empty flag (or "-" as class or
+    // observation) keeps its stored value; codes outside 1000000–9999999
+    // and rows with nothing to write write nothing.
+    void GravarFlagsLote(std::int64_t codigo, const std::array<std::string, 6>& flags,
+                         const std::string& abc);
+    void GravarComprasLote(std::int64_t codigo, const std::array<std::string, 3>& compras,
+                           const std::string& observacao);
 
     // ---- calculation (calculo.cpp)
     // The nineteen steps for the current product and store; a failure

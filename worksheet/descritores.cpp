@@ -251,37 +251,82 @@ constexpr Descritor kDescritoresFixos[] = {
     data("eDtDolarRecalculado").em("eDolar").tab(735),
 
     // ---- flags area
-    numero("ePromoComissao", Inteiro).comLegenda("Prom. Comiss.").tab(800),
-    numero("ePromoNumerica", Inteiro).comLegenda("Prom. Numér.").tab(810).teclado(),
+    numero("ePromoComissao", Inteiro)
+        .comLegenda("Prom. Comiss.")
+        .tab(800)
+        .aoTeclar(&TFormPrincipal::TeclaPromoComissao)
+        .aoSair(&TFormPrincipal::SairPromoComissao),
+    numero("ePromoNumerica", Inteiro)
+        .comLegenda("Prom. Numér.")
+        .tab(810)
+        .teclado()
+        .aoSair(&TFormPrincipal::SairPromoNumerica),
     numero("eQuantMaxima", Inteiro).comLegenda("Qde. Máxima de Venda").tab(820).teclado(),
-    lista("eAutomatico", kSimNao).tab(830),
-    botao("btFlags", "Flags").desabilitado().tab(840),
+    lista("eAutomatico", kSimNao).tab(830).aoMudar(&TFormPrincipal::SelecionarAutomatico),
+    botao("btFlags", "Flags").desabilitado().tab(840).aoClicar(&TFormPrincipal::EditarFlags),
 
-    // ---- promotion tables, locked until a product is loaded
-    caixa("cb50000", "50 000").desabilitado().tab(900),
-    rotulo("Label84").desabilitado(),
+    // ---- promotion tables, locked until a product is loaded; a mouse press
+    // on a box arms the writes, a click on a code label goes to the code
+    caixa("cb50000", "50 000")
+        .desabilitado()
+        .tab(900)
+        .aoApertar(&TFormPrincipal::ApertarCaixaTabela)
+        .aoClicar(&TFormPrincipal::ClicarTabela50000),
+    rotulo("Label84").desabilitado().aoClicar(&TFormPrincipal::ClicarCodigo50000),
     numero("eVlr50", Dinheiro).trava().desabilitado().tab(901),
-    numero("eQde501", Inteiro).desabilitado().tab(902),
-    numero("eQde502", Inteiro).desabilitado().tab(903),
-    numero("eQde503", Inteiro).desabilitado().tab(904),
-    caixa("cb60000", "60 000").desabilitado().tab(910),
-    rotulo("Label90").desabilitado(),
+    numero("eQde501", Inteiro).desabilitado().tab(902).aoTeclar(&TFormPrincipal::TeclaQuantidade),
+    numero("eQde502", Inteiro).desabilitado().tab(903).aoTeclar(&TFormPrincipal::TeclaQuantidade),
+    numero("eQde503", Inteiro)
+        .desabilitado()
+        .tab(904)
+        .aoTeclar(&TFormPrincipal::TeclaQuantidade)
+        .aoSair(&TFormPrincipal::SairQuantidade50000),
+    caixa("cb60000", "60 000")
+        .desabilitado()
+        .tab(910)
+        .aoApertar(&TFormPrincipal::ApertarCaixaTabela)
+        .aoClicar(&TFormPrincipal::ClicarTabela60000),
+    rotulo("Label90").desabilitado().aoClicar(&TFormPrincipal::ClicarCodigo60000),
     numero("eVlr60", Dinheiro).trava().desabilitado().tab(911),
     numero("eVlr602", Dinheiro).trava().desabilitado().tab(912),
-    numero("eQde60", Inteiro).desabilitado().tab(913),
-    caixa("cb70000", "70 000").desabilitado().tab(920),
-    rotulo("Label106").desabilitado(),
+    numero("eQde60", Inteiro)
+        .desabilitado()
+        .tab(913)
+        .aoTeclar(&TFormPrincipal::TeclaQuantidade)
+        .aoSair(&TFormPrincipal::SairQuantidade60000),
+    caixa("cb70000", "70 000")
+        .desabilitado()
+        .tab(920)
+        .aoApertar(&TFormPrincipal::ApertarCaixaTabela)
+        .aoClicar(&TFormPrincipal::ClicarTabela70000),
+    rotulo("Label106").desabilitado().aoClicar(&TFormPrincipal::ClicarCodigo70000),
     numero("eVlr70", Dinheiro).trava().desabilitado().tab(921),
-    numero("eQde701", Inteiro).desabilitado().tab(922),
-    numero("eQde702", Inteiro).desabilitado().tab(923),
-    numero("eQde703", Inteiro).desabilitado().tab(924),
-    numero("eQde704", Inteiro).desabilitado().tab(925),
-    caixa("cb80000", "80 000").desabilitado().tab(930),
-    rotulo("Label118").desabilitado(),
+    numero("eQde701", Inteiro).desabilitado().tab(922).aoTeclar(&TFormPrincipal::TeclaQuantidade),
+    numero("eQde702", Inteiro).desabilitado().tab(923).aoTeclar(&TFormPrincipal::TeclaQuantidade),
+    numero("eQde703", Inteiro).desabilitado().tab(924).aoTeclar(&TFormPrincipal::TeclaQuantidade),
+    numero("eQde704", Inteiro)
+        .desabilitado()
+        .tab(925)
+        .aoTeclar(&TFormPrincipal::TeclaQuantidade)
+        .aoSair(&TFormPrincipal::SairQuantidade70000),
+    caixa("cb80000", "80 000")
+        .desabilitado()
+        .tab(930)
+        .aoApertar(&TFormPrincipal::ApertarCaixaTabela)
+        .aoClicar(&TFormPrincipal::ClicarTabela80000),
+    rotulo("Label118").desabilitado().aoClicar(&TFormPrincipal::ClicarCodigo80000),
     numero("eVlr80", Dinheiro).trava().desabilitado().tab(931),
-    numero("eQde80", Inteiro).desabilitado().tab(932),
-    caixa("cb90000", "90 000").desabilitado().tab(940),
-    rotulo("Label121").desabilitado(),
+    numero("eQde80", Inteiro)
+        .desabilitado()
+        .tab(932)
+        .aoTeclar(&TFormPrincipal::TeclaQuantidade)
+        .aoSair(&TFormPrincipal::SairQuantidade80000),
+    caixa("cb90000", "90 000")
+        .desabilitado()
+        .tab(940)
+        .aoApertar(&TFormPrincipal::ApertarCaixaTabela)
+        .aoClicar(&TFormPrincipal::ClicarTabela90000),
+    rotulo("Label121").desabilitado().aoClicar(&TFormPrincipal::ClicarCodigo90000),
     numero("eVlr90", Dinheiro).trava().desabilitado().tab(941),
 
     // ---- marks of the stored calculation, enabled by loading
