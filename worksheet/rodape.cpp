@@ -208,7 +208,12 @@ void copiarNoBloco(TFormPrincipal& f, const BlocoRodape& b) {
     for (std::string_view nome : kCopiasNoBloco) {
         f.definirTexto(noBloco(nome), f.c(nome).texto);
     }
-    regras::GradeRodape grade = lerGrade(f, noBloco);
+    // A block has no transfer row: only its values and profits count here.
+    regras::GradeRodape grade = regras::GradeZerada();
+    for (std::size_t p = 0; p < regras::kPeriodos; ++p) {
+        grade.valor[p] = f.c(noBloco(kGradeRodape[p].valor)).texto;
+        grade.lucro[p] = f.c(noBloco(kGradeRodape[p].lucro)).texto;
+    }
     regras::CalcularMargens(grade);
     for (std::size_t p = 0; p < regras::kPeriodos; ++p) {
         f.definirTexto(noBloco(kGradeRodape[p].margem), grade.margem[p]);
