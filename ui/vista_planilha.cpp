@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "regras/lojas.h"
+#include "worksheet/area_rodape.h"
 #include "worksheet/areas.h"
 #include "worksheet/descritores.h"
 
@@ -26,12 +27,15 @@ using forms::Controle;
 using forms::Tipo;
 using worksheet::AreaTabela;
 using worksheet::kAreaPromocoes;
+using worksheet::kColunasRodape;
 using worksheet::kDolarEntrada;
 using worksheet::kGradePrecos;
+using worksheet::kGradeRodape;
 using worksheet::kLadoCompra;
 using worksheet::kLadoVenda;
 using worksheet::LinhaCusto;
 using worksheet::LinhaPreco;
+using worksheet::LinhaRodape;
 
 // Widths in pixels at Arial 8: a money field holds "99.999,99" with room
 // to spare, a quantity "99999".
@@ -81,34 +85,6 @@ void negrito(QWidget* w) {
     w->setFont(f);
 }
 
-// The footer's sales grid: one row per period, cells from Normal to Total,
-// then sales value, profit and margin (none for transfers).
-struct LinhaRodape {
-    std::string_view legenda;
-    std::array<std::string_view, 7> quantidades;
-    std::array<std::string_view, 3> valores;
-};
-
-constexpr std::array<LinhaRodape, 4> kRodape = {{
-    {"lblRod30",
-     {"Label32", "Label33", "Label34", "Label35", "Label36", "Label37", "Label53"},
-     {"Label45", "Label49", "Label55"}},
-    {"lblRod90",
-     {"Label73", "Label74", "Label75", "Label77", "Label78", "Label80", "Label83"},
-     {"Label46", "Label50", "Label54"}},
-    {"lblRod366",
-     {"Label28", "Label38", "Label39", "Label40", "Label41", "Label42", "Label43"},
-     {"Label47", "Label51", "Label52"}},
-    {"lblRodTransferencias",
-     {"Label4", "Label5", "Label10", "Label16", "Label18", "Label20", "Label24"},
-     {"", "", ""}},
-}};
-
-constexpr std::array<std::string_view, 10> kColunasRodape = {
-    "lblRodNormal", "lblRod50000", "lblRod60000", "lblRod70000", "lblRod80000",
-    "lblRodAVista", "lblRodTotal", "lblRodValor", "lblRodLucro", "lblRodMargem",
-};
-
 constexpr std::array<std::string_view, 5> kOpcoes = {
     "chPrecoPadrao", "ePrecoMinimo", "chCalculado", "chFora", "eRodape",
 };
@@ -120,7 +96,7 @@ constexpr std::array<std::string_view, 5> kBotoes = {
 // Places the worksheet's widgets by name.
 class Planta {
   public:
-    explicit Planta(const VistaFormulario& v) : v_(v) {}
+    explicit Planta(VistaFormulario& v) : v_(v) {}
 
     QWidget* w(std::string_view nome) const { return v_.widget(nome); }
     QWidget* legenda(std::string_view nome) const {
@@ -152,7 +128,7 @@ class Planta {
   private:
     QLabel* celula(std::string_view nome, int largura) const;
     QWidget* bloco(const worksheet::BlocoRodape& b) const;
-    const VistaFormulario& v_;
+    VistaFormulario& v_;
 };
 
 QWidget* Planta::cabecalho() const {
@@ -395,17 +371,16 @@ QWidget* Planta::rodape() const {
         vendas->addWidget(rotulo, 0, coluna++);
     }
     int r = 1;
-    for (const LinhaRodape& linha : kRodape) {
+    for (const LinhaRodape& linha : kGradeRodape) {
         vendas->addWidget(w(linha.legenda), r, 0);
         int c = 1;
         for (std::string_view nome : linha.quantidades) {
             vendas->addWidget(celula(nome, kCelula), r, c++);
         }
-        for (std::size_t i = 0; i < linha.valores.size(); ++i) {
-            if (!linha.valores[i].empty()) {
-                vendas->addWidget(celula(linha.valores[i], i == 2 ? kCelula : kCelulaValor), r, c);
-            }
-            ++c;
+        if (!linha.valor.empty()) {
+            vendas->addWidget(celula(linha.valor, kCelulaValor), r, c);
+            vendas->addWidget(celula(linha.lucro, kCelulaValor), r, c + 1);
+            vendas->addWidget(celula(linha.margem, kCelula), r, c + 2);
         }
         ++r;
     }
@@ -463,26 +438,22 @@ QWidget* Planta::bloco(const worksheet::BlocoRodape& b) const {
     semMargens(cima, 18);
     auto* vendas = new QGridLayout;
     semMargens(vendas, 2);
-    constexpr std::array<const char*, 10> kColunas = {
-        "Normal",  "50 000", "60 000",       "70 000", "80 000",
-        "À VISTA", "Total",  "Valor Vendas", "Lucro",  "Margem %",
-    };
-    for (std::size_t i = 0; i < kColunas.size(); ++i) {
-        vendas->addWidget(titulo(QString::fromUtf8(kColunas[i])), 0, static_cast<int>(i) + 1);
+    // Captions and cells as in the main footer, without the transfers.
+    for (std::size_t i = 0; i < kColunasRodape.size(); ++i) {
+        vendas->addWidget(titulo(texto(v_.formulario().c(kColunasRodape[i]).texto)), 0,
+                          static_cast<int>(i) + 1);
     }
-    constexpr std::array<const char*, 3> kPeriodos = {"Últimos 30 dias", "Últimos 90 dias",
-                                                      "Últimos 366 dias"};
-    for (std::size_t p = 0; p < kPeriodos.size(); ++p) {
+    for (std::size_t p = 0; p < regras::kPeriodos; ++p) {
+        const LinhaRodape& linha = kGradeRodape[p];
         const int r = static_cast<int>(p) + 1;
-        vendas->addWidget(fixo(QString::fromUtf8(kPeriodos[p])), r, 0);
+        vendas->addWidget(fixo(texto(v_.formulario().c(linha.legenda).texto)), r, 0);
         int c = 1;
-        for (std::string_view nome : kRodape[p].quantidades) {
+        for (std::string_view nome : linha.quantidades) {
             vendas->addWidget(celula(n(nome), kCelula), r, c++);
         }
-        for (std::size_t i = 0; i < kRodape[p].valores.size(); ++i) {
-            vendas->addWidget(celula(n(kRodape[p].valores[i]), i == 2 ? kCelula : kCelulaValor), r,
-                              c++);
-        }
+        vendas->addWidget(celula(n(linha.valor), kCelulaValor), r, c++);
+        vendas->addWidget(celula(n(linha.lucro), kCelulaValor), r, c++);
+        vendas->addWidget(celula(n(linha.margem), kCelula), r, c++);
     }
     cima->addLayout(vendas);
 

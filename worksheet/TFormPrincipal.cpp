@@ -7,6 +7,7 @@
 
 #include "base/numbers.h"
 #include "stores/lojas.h"
+#include "worksheet/area_rodape.h"
 #include "worksheet/areas.h"
 #include "worksheet/descritores.h"
 #include "worksheet/lote.h"
@@ -118,12 +119,14 @@ TFormPrincipal::TFormPrincipal(Ambiente& ambiente)
     }
 
     // The screen areas name only declared controls.
-    paraCadaNomeDasAreas([this](std::string_view nome) {
+    const auto declarado = [this](std::string_view nome) {
         if (!existe(nome)) {
             throw std::logic_error("área da planilha com um controle sem descritor: " +
                                    std::string(nome));
         }
-    });
+    };
+    paraCadaNomeDasAreas(declarado);
+    paraCadaNomeDoRodape(declarado);
 
     const auto chaves = stores::chavesDaLista();
     definirItens("eLojas", std::vector<std::string>(chaves.begin(), chaves.end()));

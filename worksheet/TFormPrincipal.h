@@ -49,7 +49,6 @@ class TFormPrincipal : public forms::Formulario {
     // The store list's selection handler.
     void SelecionarLoja();
 
-    void LimparRodape();
     // The status banner: shows the text and lets pending events run; user
     // input stays ignored while an operation (forms::Formulario::Ocupado)
     // runs.
@@ -316,6 +315,28 @@ class TFormPrincipal : public forms::Formulario {
 
     // ---- permissions of the user, none granted until read
     stores::Permissoes Permissoes;
+
+    // ---- sales and stock footer (rodape.cpp)
+    // Every footer cell back to its empty state; the promotion area zeroed
+    // and unticked without writing anything.
+    void LimparRodape();
+    // The footer of the store whose button is ticked, collected on that
+    // store's database; the connection comes back also when the collection
+    // fails. The promotion area keeps the chosen store's values.
+    void MostrarRodape();
+    // The collection on the connection in use (nothing without a code).
+    void ColetarRodape();
+    // The three margin cells of the main footer.
+    void CalcularMargens();
+    // Mouse release on a store button (or on "TOTAL GERAL").
+    void SoltarBotaoLoja();
+    // "Rodapé Geral": five stores side by side in panCompras.
+    void RodapeGeral();
+    void TeclaRodapeGeral(forms::Tecla& tecla);
+    // The load's footer step: the current store's button ticked, its footer.
+    void MostrarRodapeDaLoja();
+    // "TOTAL GERAL": the sales of every store collected into the same cells.
+    void TotalGeral();
 
   private:
     Ambiente& ambiente_;

@@ -208,7 +208,8 @@ void TFormPrincipal::EntrarData() {
         MostrarDicasOrigem();
     }
     RestaurarUltimoCalculo();
-    // 10. The footer of the current store comes in here with the footer.
+    // 10.
+    MostrarRodapeDaLoja();
     // 11.
     if (c("eAutomatico").texto == "SIM") {
         LiberarPromocoes();

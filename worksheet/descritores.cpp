@@ -54,7 +54,7 @@ constexpr Descritor kDescritoresFixos[] = {
         .teclado()
         .aoEntrar(&TFormPrincipal::EntrarDataEntrada),
     grupo("panEmbalagem").oculto(),
-    grupo("Grupo"),  // the worksheet's main group area
+    grupo("Grupo").aoClicar(&TFormPrincipal::CalcularMargens),  // the main group area
 
     // ---- purchase side
     numero("eNF", Dinheiro)
@@ -363,7 +363,11 @@ constexpr Descritor kDescritoresFixos[] = {
         .aoClicar(&TFormPrincipal::ClicarGravar),
     botao("btRepetir", "Repetir (F6)").oculto().desabilitado().tab(972),
     botao("Button5", "Automático").comDica("Calcular em lote").oculto().desabilitado().tab(973),
-    botao("Button7", "Rodapé Geral").desabilitado().tab(974),
+    botao("Button7", "Rodapé Geral")
+        .desabilitado()
+        .tab(974)
+        .aoClicar(&TFormPrincipal::RodapeGeral)
+        .aoTeclar(&TFormPrincipal::TeclaRodapeGeral),
 
     // ---- footer: sales by period and code range, arrivals, stock
     grupo("panRodape"),
@@ -434,7 +438,7 @@ constexpr Descritor kDescritoresFixos[] = {
     // Store buttons: one radio group.
     grupo("grpLojasRodape").em("panRodape"),
     // (here: each store's button, from the stores' table)
-    opcao("cTotal", "TOTAL GERAL").em("grpLojasRodape"),
+    opcao("cTotal", "TOTAL GERAL").em("grpLojasRodape").aoSoltar(&TFormPrincipal::SoltarBotaoLoja),
 
     // ---- general footer: five store blocks in a scroll box (their cells
     // are copies, see BlocosRodape)
@@ -445,26 +449,6 @@ constexpr Descritor kDescritoresFixos[] = {
     grupo("grpTimbalo", "TIMBALO").em("sbCompras"),
     grupo("grpMirolag", "MIROLAG").em("sbCompras"),
     grupo("grpSovel", "SOVEL").em("sbCompras"),
-};
-
-constexpr BlocoRodape kBlocos[] = {
-    {"grpVardin", "Vardin", "VARDIN"},    {"grpDornaca", "Dornaca", "DORNAÇA"},
-    {"grpTimbalo", "Timbalo", "TIMBALO"}, {"grpMirolag", "Mirolag", "MIROLAG"},
-    {"grpSovel", "Sovel", "SOVEL"},
-};
-
-// What a store block repeats of the main footer and the promotion area:
-// the arrival row and supplier line, the three period rows (no transfers),
-// the code labels, and the promotion values and quantities.
-constexpr std::string_view kCopiasNoBloco[] = {
-    "Label12", "Label13", "Label17",  "Label15",  "LblUltimaChegada", "Label32", "Label33",
-    "Label34", "Label35", "Label36",  "Label37",  "Label53",          "Label45", "Label49",
-    "Label55", "Label73", "Label74",  "Label75",  "Label77",          "Label78", "Label80",
-    "Label83", "Label46", "Label50",  "Label54",  "Label28",          "Label38", "Label39",
-    "Label40", "Label41", "Label42",  "Label43",  "Label47",          "Label51", "Label52",
-    "Label84", "Label90", "Label106", "Label118", "Label121",         "eVlr50",  "eVlr60",
-    "eVlr602", "eVlr70",  "eVlr80",   "eVlr90",   "eQde501",          "eQde502", "eQde503",
-    "eQde60",  "eQde701", "eQde702",  "eQde703",  "eQde704",          "eQde80",
 };
 
 }  // namespace
@@ -479,7 +463,9 @@ std::span<const Descritor> Descritores() {
                                         [](const Descritor& x) { return x.nome == "cTotal"; });
         d.insert(d.end(), fixos.begin(), total);
         for (const regras::Loja& loja : regras::lojas()) {
-            d.push_back(opcao(loja.botaoRodape, loja.legendaRodape).em("grpLojasRodape"));
+            d.push_back(opcao(loja.botaoRodape, loja.legendaRodape)
+                            .em("grpLojasRodape")
+                            .aoSoltar(&TFormPrincipal::SoltarBotaoLoja));
         }
         d.insert(d.end(), total, fixos.end());
         return d;
@@ -488,7 +474,7 @@ std::span<const Descritor> Descritores() {
 }
 
 std::span<const BlocoRodape> BlocosRodape() {
-    return kBlocos;
+    return kBlocosRodape;
 }
 
 std::span<const std::string_view> CopiasNoBloco() {

@@ -26,6 +26,7 @@
 
 #include "forms/controle.h"
 #include "forms/formulario.h"
+#include "worksheet/area_rodape.h"
 
 namespace zmv::worksheet {
 
@@ -245,15 +246,7 @@ constexpr Descritor progresso(std::string_view nome) {
 // Every control of the worksheet itself, in declaration order.
 std::span<const Descritor> Descritores();
 
-// The general footer panel (panCompras) holds one block per store with
-// copies of the footer cells and of the promotion area. A copy takes its
-// source row whole (kind, format, locking, handlers) under the name
-// NomeNoBloco(source, block), inside the block's group, enabled.
-struct BlocoRodape {
-    std::string_view grupo;   // the block's group, a row of Descritores()
-    std::string_view sufixo;  // appended to the copied names
-    std::string_view loja;    // store key the block shows
-};
+// The general footer's store blocks (area_rodape.h).
 std::span<const BlocoRodape> BlocosRodape();
 // Names of the rows each block copies.
 std::span<const std::string_view> CopiasNoBloco();

@@ -5,26 +5,9 @@
 #include <string_view>
 
 #include "worksheet/TFormPrincipal.h"
-#include "worksheet/areas.h"
 
 namespace zmv::worksheet {
 namespace {
-
-// Footer cells that show "0" when empty: the sales grid with its totals,
-// values, profits, margins and the transfer row.
-constexpr std::string_view kGradeRodape[] = {
-    "Label32", "Label33", "Label34", "Label35", "Label36", "Label37", "Label53", "Label45",
-    "Label49", "Label55", "Label73", "Label74", "Label75", "Label77", "Label78", "Label80",
-    "Label83", "Label46", "Label50", "Label54", "Label28", "Label38", "Label39", "Label40",
-    "Label41", "Label42", "Label43", "Label47", "Label51", "Label52", "Label4",  "Label5",
-    "Label10", "Label16", "Label18", "Label20", "Label24",
-};
-
-// Footer cells that are emptied: the arrival area.
-constexpr std::string_view kChegadasRodape[] = {
-    "Label12", "Label13", "Label17", "Label15", "LblUltimaChegada",
-    "Label44", "Label48", "Label56", "Label58",
-};
 
 constexpr std::string_view kBotoesDeGravar[] = {"btGravar", "btRepetir", "Button5"};
 
@@ -144,21 +127,6 @@ void TFormPrincipal::SelecionarLoja() {
         throw;
     }
     focar(destino);
-}
-
-void TFormPrincipal::LimparRodape() {
-    for (std::string_view rotulo : kChegadasRodape) {
-        definirTexto(rotulo, "");
-    }
-    for (std::string_view celula : kGradeRodape) {
-        definirTexto(celula, "0");
-    }
-    for (const AreaTabela& t : kAreaPromocoes) {
-        definirTexto(t.rotuloCodigo, "");
-        t.paraCadaCampo([this](std::string_view campo) { escrever(campo, 0); });
-        // Unticked without its click action: clearing writes nothing.
-        marcar(t.caixa, false, false);
-    }
 }
 
 void TFormPrincipal::MostrarStatus(std::string_view texto) {

@@ -397,10 +397,24 @@ TEST_P(CargaTest, TheStepsRunInOrderAndTheCalculationEndsTheLoad) {
         status.push_back(r.texto);
     }
     const std::vector<std::string> esperado = {
-        "Verificando último cálculo do produto",   "Colhendo informações da Vardin",
-        "Obtendo informações do produto",          "Verificando último cálculo do produto",
-        "Rodapé... Informações do código 1000101", "Rodapé... Informações do código 5000101",
-        "Rodapé... Informações do código 6000101", "Rodapé... Informações do código 7000101",
+        "Verificando último cálculo do produto",
+        "Colhendo informações da Vardin",
+        "Obtendo informações do produto",
+        "Verificando último cálculo do produto",
+        // The footer of the chosen store, with its family read.
+        "Rodapé.... Colhendo informações de Vendas",
+        "Rodapé.... Colhendo informações de Vendas nos últimos 366 dias",
+        "Rodapé.... Mostrando valores",
+        "Rodapé... Última Chegada e estoque",
+        "Rodapé... Informações do código 1000101",
+        "Rodapé... Informações do código 5000101",
+        "Rodapé... Informações do código 6000101",
+        "Rodapé... Informações do código 7000101",
+        // The load's own family read.
+        "Rodapé... Informações do código 1000101",
+        "Rodapé... Informações do código 5000101",
+        "Rodapé... Informações do código 6000101",
+        "Rodapé... Informações do código 7000101",
     };
     EXPECT_EQ(status, esperado);
     // SOVEL's hint for a part of line M.
@@ -615,18 +629,19 @@ TEST_P(CargaTest, AnUnknownCodeBeepsAndLeavesTheWorksheetCleared) {
 }
 
 TEST_P(CargaTest, ADatabaseErrorAtAnyStepIsReportedAndTheConnectionIsBackOnTheStore) {
-    // A load of 5000101 runs eight statements: history, headquarters prices,
-    // product, stored calculation, family and one Tabela look-up for each
-    // of the three variants.
+    // A load of 5000101 runs fifteen statements: history, headquarters
+    // prices, product, stored calculation, the footer (sales, arrival,
+    // recent purchases, family and one Tabela look-up for each of the three
+    // variants), then the family and its three look-ups again.
     {
         TFormPrincipal f{ambiente};
         abrir(f);
         ASSERT_TRUE(f.usuarioEscolhe("eLojas", "SOVEL"));
         const int antes = conexao.statementsRun();
         carregar(f, "SOVEL", "5000101");
-        ASSERT_EQ(conexao.statementsRun() - antes, 8);
+        ASSERT_EQ(conexao.statementsRun() - antes, 15);
     }
-    for (int n = 1; n <= 8; ++n) {
+    for (int n = 1; n <= 15; ++n) {
         erros.clear();
         TFormPrincipal f{ambiente};
         abrir(f);

@@ -143,13 +143,12 @@ INSTANTIATE_TEST_SUITE_P(Esquemas, TiqueTest, ::testing::Bool());
 TEST_P(PromocoesTest, ALoadTicksWithoutWritingAndTheClerksClickRemoves) {
     TFormPrincipal f{ambiente};
     abrir(f);
-    const int antes = conexao.statementsRun();
+    conexao.clearWrites();
     carregar(f, "SOVEL", "1000101");
     EXPECT_TRUE(f.c("cb60000").marcado);
     EXPECT_FALSE(f.c("cb50000").marcado);
-    // History, headquarters, product, calculation, family and five
-    // look-ups: no write.
-    EXPECT_EQ(conexao.statementsRun() - antes, 10);
+    // The load, its footer and the five look-ups read only.
+    EXPECT_TRUE(conexao.writes().empty());
     ASSERT_TRUE(tabela(6000101).has_value());
 
     ASSERT_TRUE(f.usuarioClica("cb60000"));
