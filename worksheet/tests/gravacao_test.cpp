@@ -172,7 +172,10 @@ class GravacaoTest : public ::testing::Test {
             if (w.sql.find("SET Cat") != std::string::npos) {
                 tabela = "Produtos.Cat";
             }
-            p.emplace_back(verbo + " " + tabela, c);
+            std::string rotulo = verbo;
+            rotulo += ' ';
+            rotulo += tabela;
+            p.emplace_back(std::move(rotulo), c);
         }
         return p;
     }
