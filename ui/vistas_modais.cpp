@@ -4,6 +4,7 @@
 
 #include "batch/TFormConfig.h"
 #include "batch/TFrmLote.h"
+#include "ui/vista_flags.h"
 #include "ui/vista_lote.h"
 
 namespace zmv::ui {
@@ -16,6 +17,9 @@ std::unique_ptr<VistaFormulario> criarVistaModal(forms::Formulario& form, QWidge
     }
     if (auto* config = dynamic_cast<batch::TFormConfig*>(&form)) {
         return std::make_unique<VistaConfig>(*config, pai);
+    }
+    if (form.nome() == "TFormFlags") {
+        return std::make_unique<VistaFlags>(form, pai);
     }
     throw std::logic_error("formulário sem vista: " + form.nome());
 }

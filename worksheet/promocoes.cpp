@@ -167,18 +167,16 @@ void TFormPrincipal::ClicarTabela(const AreaTabela& t) {
 
 // 4. The row comes from the variant's own Produtos row. When it cannot be
 // written (the code already has a Tabela row under another promotion, a
-// database error) the box is unticked again without its action, so that it
-// keeps showing what Tabela holds, and the error goes on.
+// database error) the error goes on and the box stays ticked: unticking it
+// then removes whatever row the code has, and the next tick publishes.
 void TFormPrincipal::PublicarVariante(const AreaTabela& t, std::int64_t codigo,
                                       std::string_view promocao) {
-    const auto desfazer = [&] {
-        marcar(t.caixa, false, false);
-        mostrar("Panel1", false);
-    };
     try {
         const auto variante = schema::promocoes::varianteParaTabela(ambiente_.AIBZMV, codigo);
         if (!variante) {
-            desfazer();
+            // The family read showed a code that is gone since: nothing to
+            // publish, and the box shows so.
+            marcar(t.caixa, false, false);
             t.paraCadaCampo([this](std::string_view campo) { habilitar(campo, false); });
             return;
         }
@@ -193,7 +191,7 @@ void TFormPrincipal::PublicarVariante(const AreaTabela& t, std::int64_t codigo,
         }
         schema::promocoes::inserirLinhaTabela(ambiente_.AIBZMV, linha);
     } catch (...) {
-        desfazer();
+        mostrar("Panel1", false);
         throw;
     }
     t.paraCadaCampo([this](std::string_view campo) { habilitar(campo, true); });

@@ -254,7 +254,7 @@ TEST_P(PromocoesTest, AFailedRemovalIsIgnoredAndTheRowStays) {
     EXPECT_FALSE(f.c("Panel1").visivel);
 }
 
-TEST_P(PromocoesTest, AFailedPublishIsReportedAndTheBoxShowsWhatTabelaHolds) {
+TEST_P(PromocoesTest, AFailedPublishIsReportedTheBoxStaysTickedAndUntickingClearsTheWay) {
     // The code already sits in Tabela under another promotion: the insert
     // meets the table's key.
     inserirTabela(7000101, "INDICAR");
@@ -262,12 +262,23 @@ TEST_P(PromocoesTest, AFailedPublishIsReportedAndTheBoxShowsWhatTabelaHolds) {
     abrir(f);
     carregar(f, "SOVEL", "1000101");
     ASSERT_FALSE(f.c("cb70000").marcado);
+    const bool habilitados = f.c("eQde701").habilitado;
     ASSERT_TRUE(f.usuarioClica("cb70000"));
     ASSERT_EQ(erros.size(), 1u);
-    EXPECT_FALSE(f.c("cb70000").marcado);
+    EXPECT_TRUE(f.c("cb70000").marcado);
+    EXPECT_EQ(f.c("eQde701").habilitado, habilitados);
     EXPECT_EQ(tabela(7000101)->text("Promocao"), "INDICAR");
     EXPECT_FALSE(f.c("Panel1").visivel);
     EXPECT_FALSE(f.ocupado());
+
+    // Unticking removes the code's row, whatever its promotion; the next
+    // tick publishes.
+    erros.clear();
+    ASSERT_TRUE(f.usuarioClica("cb70000"));
+    EXPECT_FALSE(tabela(7000101).has_value());
+    ASSERT_TRUE(f.usuarioClica("cb70000"));
+    EXPECT_EQ(tabela(7000101)->text("Promocao"), "70000");
+    EXPECT_TRUE(erros.empty());
 
     // An injected failure of the read or of the insert alike.
     for (int n = 1; n <= 2; ++n) {
@@ -275,8 +286,9 @@ TEST_P(PromocoesTest, AFailedPublishIsReportedAndTheBoxShowsWhatTabelaHolds) {
         conexao.failStatement(n);
         ASSERT_TRUE(f.usuarioClica("cb50000"));
         EXPECT_EQ(erros, std::vector<std::string>{"falha injetada"}) << n;
-        EXPECT_FALSE(f.c("cb50000").marcado) << n;
+        EXPECT_TRUE(f.c("cb50000").marcado) << n;
         EXPECT_FALSE(tabela(5000101).has_value()) << n;
+        ASSERT_TRUE(f.usuarioClica("cb50000"));  // unticked again
     }
 }
 
