@@ -18,29 +18,17 @@
 #include "schema/carga.h"
 #include "schema/esquema.h"
 #include "worksheet/TFormPrincipal.h"
+#include "worksheet/tests/linhas_de_teste.h"
 
 namespace zmv::worksheet {
 namespace {
 
-using Campos = std::initializer_list<std::pair<std::string_view, db::Value>>;
+using testing::Campos;
+using testing::linha;
+using testing::t;
 
-db::Value t(const char* v) {
-    return db::Value{std::string(v)};
-}
 db::Value dh(int ano, int mes, int dia, int hora, int minuto) {
     return db::Value{base::DateTime{{ano, mes, dia}, {hora, minuto, 0, 0}}};
-}
-
-// A row for one of the load statements: every column null but those given.
-db::Params linha(std::string_view sql, Campos valores) {
-    db::Params p;
-    for (const std::string& nome : db::parseNamedParameters(sql).names) {
-        p.setNull(nome);
-    }
-    for (const auto& [nome, valor] : valores) {
-        p.set(nome, valor);
-    }
-    return p;
 }
 
 // What every product row of the tests has unless a test says otherwise.

@@ -19,26 +19,14 @@
 #include "schema/produtos.h"
 #include "worksheet/TFormPrincipal.h"
 #include "worksheet/areas.h"
+#include "worksheet/tests/linhas_de_teste.h"
 
 namespace zmv::worksheet {
 namespace {
 
-using Campos = std::initializer_list<std::pair<std::string_view, db::Value>>;
-
-db::Value t(const char* v) {
-    return db::Value{std::string(v)};
-}
-
-db::Params linha(std::string_view sql, Campos valores) {
-    db::Params p;
-    for (const std::string& nome : db::parseNamedParameters(sql).names) {
-        p.setNull(nome);
-    }
-    for (const auto& [nome, valor] : valores) {
-        p.set(nome, valor);
-    }
-    return p;
-}
+using testing::Campos;
+using testing::linha;
+using testing::t;
 
 db::Params produto(std::int64_t codigo, double vardin1, Campos extra = {}) {
     db::Params p = linha(schema::carga::kInserirProduto, {{"Codigo", codigo},

@@ -21,26 +21,14 @@
 #include "worksheet/TFormPrincipal.h"
 #include "worksheet/area_rodape.h"
 #include "worksheet/descritores.h"
+#include "worksheet/tests/linhas_de_teste.h"
 
 namespace zmv::worksheet {
 namespace {
 
-using Campos = std::initializer_list<std::pair<std::string_view, db::Value>>;
-
-db::Value t(const char* v) {
-    return db::Value{std::string(v)};
-}
-
-db::Params linha(std::string_view sql, Campos valores) {
-    db::Params p;
-    for (const std::string& nome : db::parseNamedParameters(sql).names) {
-        p.setNull(nome);
-    }
-    for (const auto& [nome, valor] : valores) {
-        p.set(nome, valor);
-    }
-    return p;
-}
+using testing::Campos;
+using testing::linha;
+using testing::t;
 
 base::Date diasAtras(int n) {
     return base::somarDias(base::hoje(), -n);
