@@ -121,7 +121,11 @@ class TFormPrincipal : public forms::Formulario {
     void PublicarVariante(const AreaTabela& tabela, std::int64_t codigo, std::string_view promocao);
     void RemoverVariante(const AreaTabela& tabela, std::string_view rotulo);
     void ClicarCodigo(const AreaTabela& tabela);
-    void GravarQuantidades(const AreaTabela& tabela, const std::array<std::string_view, 4>& campos);
+    void GravarQuantidades(const AreaTabela& tabela);
+    // A quantity field as a whole number: its leading digits, 0 without any.
+    std::int64_t QuantidadeDe(std::string_view campo) const;
+    // The quantity steps of a table as its fields show them.
+    std::array<std::int64_t, 4> QuantidadesDe(const AreaTabela& tabela) const;
 
     // ---- product flags (flags.cpp)
     // "Flags": the dialog with the family's six flags and ABC class; "Ok"

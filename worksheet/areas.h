@@ -119,6 +119,9 @@ struct AreaTabela {
     std::string_view rotuloCodigo;
     std::array<std::string_view, 2> valores;      // empty names pad the list
     std::array<std::string_view, 4> quantidades;  // empty names pad the list
+    // The fields the variant's Quant1 … Quant4 are taken from; none for the
+    // 90 000 table.
+    std::array<std::string_view, 4> passos;
     // 50 000 and 70 000: a ticked box enables the code label as well.
     bool rotuloSegueCaixa;
     std::int64_t primeiroCodigo;  // the table's codes start here
@@ -145,18 +148,41 @@ inline constexpr std::array<AreaTabela, 5> kAreaPromocoes = {{
      "Label84",
      {"eVlr50", ""},
      {"eQde501", "eQde502", "eQde503", ""},
+     {"eQde501", "eQde502", "eQde503", "eQde503"},
      true,
      5000000},
-    {"60 000", "cb60000", "Label90", {"eVlr60", "eVlr602"}, {"eQde60", "", "", ""}, false, 6000000},
+    {"60 000",
+     "cb60000",
+     "Label90",
+     {"eVlr60", "eVlr602"},
+     {"eQde60", "", "", ""},
+     {"eQde60", "eQde60", "eQde60", "eQde60"},
+     false,
+     6000000},
     {"70 000",
      "cb70000",
      "Label106",
      {"eVlr70", ""},
      {"eQde701", "eQde702", "eQde703", "eQde704"},
+     {"eQde701", "eQde702", "eQde703", "eQde704"},
      true,
      7000000},
-    {"80 000", "cb80000", "Label118", {"eVlr80", ""}, {"eQde80", "", "", ""}, false, 8000000},
-    {"90 000", "cb90000", "Label121", {"eVlr90", ""}, {"", "", "", ""}, false, 9000000},
+    {"80 000",
+     "cb80000",
+     "Label118",
+     {"eVlr80", ""},
+     {"eQde80", "", "", ""},
+     {"eQde80", "eQde80", "eQde80", "eQde80"},
+     false,
+     8000000},
+    {"90 000",
+     "cb90000",
+     "Label121",
+     {"eVlr90", ""},
+     {"", "", "", ""},
+     {"", "", "", ""},
+     false,
+     9000000},
 }};
 
 // The table of a variant code: 5 000 000 – 5 999 999 the first, …, from

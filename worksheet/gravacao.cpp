@@ -68,18 +68,6 @@ std::int64_t comoCodigo(std::string_view texto) {
     return base::inteiroDoTexto(texto).value_or(0);
 }
 
-// A quantity field as a whole number: its leading digits, 0 without any.
-std::int64_t quantidadeDe(std::string_view texto) {
-    std::int64_t q = 0;
-    for (char ch : texto) {
-        if (ch < '0' || ch > '9' || q > 99'999'999) {
-            break;
-        }
-        q = q * 10 + (ch - '0');
-    }
-    return q;
-}
-
 // A date field's date; an empty field has none. Text that is not a date
 // stops the save before anything is written.
 std::optional<base::Date> dataDoCampo(const forms::Formulario& f, std::string_view campo) {
@@ -357,7 +345,6 @@ void TFormPrincipal::GravarCalculo() {
     // 9.
     MostrarStatus("Aguarde.... Gravando Produtos na loja " + LojaAtual());
 
-    const auto q = [this](std::string_view campo) { return quantidadeDe(c(campo).texto); };
     const double custoNaTela = ler("eCusto");
     try {
         db::Transaction tx = ambiente_.AIBZMV.begin();
@@ -372,7 +359,7 @@ void TFormPrincipal::GravarCalculo() {
         }
         // 11.
         if (normal) {
-            const std::int64_t qmax = q("eQuantMaxima");
+            const std::int64_t qmax = QuantidadeDe("eQuantMaxima");
             passo(codigo, "NORMAL", {qmax, qmax, qmax, qmax}, valores.precos, custoNaTela);
         }
         // 12.
@@ -381,11 +368,10 @@ void TFormPrincipal::GravarCalculo() {
             if (classe != Classe::T50000) {
                 p50 = derivados("50000", 0);
             }
-            passo(comoCodigo(Produto.cod50), "50000",
-                  {q("eQde501"), q("eQde502"), q("eQde503"), q("eQde503")}, p50.precos, p50.custo);
-            const std::int64_t q80 = q("eQde80");
+            passo(comoCodigo(Produto.cod50), "50000", QuantidadesDe(kAreaPromocoes[0]), p50.precos,
+                  p50.custo);
             TravarCampo("eDespesas");
-            passo(comoCodigo(Produto.cod80), "80000", {q80, q80, q80, q80}, p50.precos,
+            passo(comoCodigo(Produto.cod80), "80000", QuantidadesDe(kAreaPromocoes[3]), p50.precos,
                   regras::CustoVariante("70000", p50.precos[0], valores, Produto));
         }
         // 13.
@@ -395,8 +381,8 @@ void TFormPrincipal::GravarCalculo() {
                 p60 = derivados("60000", 0);
                 referencia60 = p60.precos[0];
             }
-            const std::int64_t q60 = q("eQde60");
-            passo(comoCodigo(Produto.cod60), "60000", {q60, q60, q60, q60}, p60.precos, p60.custo);
+            passo(comoCodigo(Produto.cod60), "60000", QuantidadesDe(kAreaPromocoes[1]), p60.precos,
+                  p60.custo);
         }
         // 14.
         if ((normal && presente(Produto.cod70)) || classe == Classe::T70000) {
@@ -404,7 +390,7 @@ void TFormPrincipal::GravarCalculo() {
             if (classe != Classe::T70000) {
                 p70 = derivados("70000", referencia60);
             }
-            const Quantidades q70 = {q("eQde701"), q("eQde702"), q("eQde703"), q("eQde704")};
+            const Quantidades q70 = QuantidadesDe(kAreaPromocoes[2]);
             const std::int64_t cod70 = comoCodigo(Produto.cod70);
             passo(cod70, "70000", q70, p70.precos, p70.custo);
             if (c("eAutomatico").texto == "SIM") {

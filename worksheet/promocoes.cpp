@@ -288,30 +288,38 @@ void TFormPrincipal::TeclaQuantidade(forms::Tecla& tecla) {
 // The steps of a table from its quantity fields, written with the code in
 // its label; a label without a number (no variant in the table) writes
 // nothing.
-void TFormPrincipal::GravarQuantidades(const AreaTabela& t,
-                                       const std::array<std::string_view, 4>& campos) {
+std::int64_t TFormPrincipal::QuantidadeDe(std::string_view campo) const {
+    return quantidade(c(campo).texto);
+}
+
+std::array<std::int64_t, 4> TFormPrincipal::QuantidadesDe(const AreaTabela& t) const {
+    std::array<std::int64_t, 4> q{};
+    for (std::size_t i = 0; i < q.size(); ++i) {
+        q[i] = QuantidadeDe(t.passos[i]);
+    }
+    return q;
+}
+
+void TFormPrincipal::GravarQuantidades(const AreaTabela& t) {
     const auto codigo = base::inteiroDoTexto(c(t.rotuloCodigo).texto);
     if (!codigo) {
         return;
     }
-    std::array<std::int64_t, 4> q{};
-    for (std::size_t i = 0; i < q.size(); ++i) {
-        q[i] = quantidade(c(campos[i]).texto);
-    }
+    const std::array<std::int64_t, 4> q = QuantidadesDe(t);
     AtualizarQuantidades(*codigo, q[0], q[1], q[2], q[3]);
 }
 
 void TFormPrincipal::SairQuantidade50000() {
-    GravarQuantidades(k50000, {"eQde501", "eQde502", "eQde503", "eQde503"});
+    GravarQuantidades(k50000);
 }
 void TFormPrincipal::SairQuantidade60000() {
-    GravarQuantidades(k60000, {"eQde60", "eQde60", "eQde60", "eQde60"});
+    GravarQuantidades(k60000);
 }
 void TFormPrincipal::SairQuantidade70000() {
-    GravarQuantidades(k70000, {"eQde701", "eQde702", "eQde703", "eQde704"});
+    GravarQuantidades(k70000);
 }
 void TFormPrincipal::SairQuantidade80000() {
-    GravarQuantidades(k80000, {"eQde80", "eQde80", "eQde80", "eQde80"});
+    GravarQuantidades(k80000);
 }
 
 void TFormPrincipal::AtualizarQuantidades(std::int64_t codigo, std::int64_t q1, std::int64_t q2,
