@@ -135,6 +135,7 @@ int fotografar(QApplication& app, const Login& login, const Descoberta& d, const
     // Offscreen there is no screen to fill: the picture takes a common
     // desktop's size.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        janela.showNormal();
         janela.resize(1366, 768);
     }
     esperar(50);
