@@ -90,7 +90,8 @@ std::invoke_result_t<Leituras&> TrocarBancoEVoltar(db::Connection& conexao, std:
 // to `bancoRetorno` as TrocarBanco does, and the failure goes on.
 template <class Leituras>
 std::invoke_result_t<Leituras&> TrocarBancoEFicar(db::Connection& conexao, std::string conexaoAlvo,
-                                                  std::string bancoRetorno, Leituras&& leituras) {
+                                                  const std::string& bancoRetorno,
+                                                  Leituras&& leituras) {
     try {
         trocarPara(conexao, std::move(conexaoAlvo));
         return leituras();

@@ -11,10 +11,19 @@
 #include <algorithm>
 
 #include "base/numbers.h"
+#include "regras/rodape.h"
+#include "worksheet/area_rodape.h"
 
 namespace zmv::ui {
 
-void GraficoRodape::montar() {
+GraficoRodape::GraficoRodape(const std::function<std::string(std::string_view)>& nome, QWidget* pai)
+    : QWidget(pai) {
+    for (std::size_t p = 0; p < regras::kPeriodos; ++p) {
+        for (std::size_t t = 0; t < regras::kFaixas; ++t) {
+            celulas_.emplace(nome(worksheet::kGradeRodape[p].quantidades[t]),
+                             std::pair{static_cast<int>(p), static_cast<int>(t)});
+        }
+    }
     auto* serie = new QBarSeries;
     const std::array<QString, 3> periodos = {QStringLiteral("30 dias"), QStringLiteral("90 dias"),
                                              QStringLiteral("366 dias")};

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,19 +20,13 @@ class GraficoRodape final : public QWidget {
   public:
     // `nome` gives the control name of a grid cell (the main footer's, or a
     // store block's copy).
-    template <class Nome>
-    GraficoRodape(Nome nome, QWidget* pai = nullptr) : QWidget(pai) {
-        montar();
-        ligar(nome);
-    }
+    explicit GraficoRodape(const std::function<std::string(std::string_view)>& nome,
+                           QWidget* pai = nullptr);
 
     // False when the control is none of the chart's cells.
     bool celulaMudou(std::string_view nome, std::string_view texto);
 
   private:
-    void montar();
-    template <class Nome>
-    void ligar(Nome nome);
     void ajustarEixo();
 
     std::array<QBarSet*, 3> series_{};
@@ -39,22 +34,5 @@ class GraficoRodape final : public QWidget {
     // Cell name → (period, table).
     std::map<std::string, std::pair<int, int>, std::less<>> celulas_;
 };
-
-}  // namespace zmv::ui
-
-#include "regras/rodape.h"
-#include "worksheet/area_rodape.h"
-
-namespace zmv::ui {
-
-template <class Nome>
-void GraficoRodape::ligar(Nome nome) {
-    for (std::size_t p = 0; p < regras::kPeriodos; ++p) {
-        for (std::size_t t = 0; t < regras::kFaixas; ++t) {
-            celulas_.emplace(nome(worksheet::kGradeRodape[p].quantidades[t]),
-                             std::pair{static_cast<int>(p), static_cast<int>(t)});
-        }
-    }
-}
 
 }  // namespace zmv::ui
