@@ -1,9 +1,12 @@
 #include "launcher/janela_principal.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -138,6 +141,37 @@ QWidget* JanelaPrincipal::abrir(const Modulo& m) {
         return nullptr;
     }
     return pagina;
+}
+
+namespace {
+const QString kGeometria = QStringLiteral("janela/geometria");
+}
+
+void JanelaPrincipal::mostrar(std::filesystem::path lembranca) {
+    lembranca_ = std::move(lembranca);
+    const QSettings ini(QString::fromStdString(lembranca_.string()), QSettings::IniFormat);
+    if (restoreGeometry(ini.value(kGeometria).toByteArray())) {
+        show();
+        return;
+    }
+    if (const QScreen* tela = screen()) {
+        setGeometry(tela->availableGeometry());
+    }
+    showMaximized();
+}
+
+void JanelaPrincipal::lembrarGeometria() const {
+    if (lembranca_.empty()) {
+        return;
+    }
+    QSettings ini(QString::fromStdString(lembranca_.string()), QSettings::IniFormat);
+    ini.setValue(kGeometria, saveGeometry());
+    ini.sync();
+}
+
+void JanelaPrincipal::closeEvent(QCloseEvent* evento) {
+    lembrarGeometria();
+    QMainWindow::closeEvent(evento);
 }
 
 void JanelaPrincipal::moduloAberto(std::int32_t idModulo) {

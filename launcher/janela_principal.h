@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "launcher/login.h"
@@ -26,13 +27,25 @@ class JanelaPrincipal final : public QMainWindow {
     QWidget* abrir(const Modulo& m);
     QTabWidget* paginas() const { return paginas_; }
 
+    // Shows the window as large as the worksheet wants: maximised, over the
+    // whole available screen, on the first start (also where no window
+    // manager maximises), at the geometry it last closed with afterwards.
+    // That geometry is kept in `lembranca` (the launcher's settings file)
+    // whenever the window closes.
+    void mostrar(std::filesystem::path lembranca);
+    void lembrarGeometria() const;
+
     // SetLibOpen: a module tells it is open.
     void moduloAberto(std::int32_t idModulo);
     const std::vector<std::int32_t>& abertos() const { return abertos_; }
 
+  protected:
+    void closeEvent(QCloseEvent* evento) override;
+
   private:
     void fecharPagina(int indice);
 
+    std::filesystem::path lembranca_;
     Login sessao_;
     std::vector<Modulo> modulos_;
     QTabWidget* paginas_;

@@ -1,14 +1,16 @@
 // zmv-launcher: the desktop that the modules live in. It logs the clerk in,
 // lists the modules of its plugins/ folder and opens them inside its window.
 //
-//   zmv-launcher [--database STRING] [--user NAME] [--screenshot FILE [--code CODE]]
+//   zmv-launcher [--database STRING] [--user NAME] [--settings FILE]
+//                [--screenshot FILE [--code CODE]]
 //
 // The login window comes filled with the connection string and user name
 // given (or those of the last login) and, for the demo, the password in
 // ZMV_DEMO_PASSWORD. With --screenshot it logs in with them by itself,
 // opens the first module of "Cálculos", types CODE and Enter into it,
 // saves a picture of the window to FILE and quits: what ./run does when
-// there is no screen.
+// there is no screen. The last login and the window's geometry are kept in
+// zmv-launcher.ini beside the executable, or in the FILE of --settings.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -21,6 +23,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -47,6 +50,7 @@ struct Opcoes {
     std::optional<QString> usuario;
     QString foto;
     QString codigo;
+    std::optional<QString> lembranca;
 };
 
 std::optional<Opcoes> lerOpcoes(const QStringList& args) {
@@ -62,10 +66,13 @@ std::optional<Opcoes> lerOpcoes(const QStringList& args) {
             o.foto = args[++i];
         } else if (a == QLatin1String("--code") && temValor) {
             o.codigo = args[++i];
+        } else if (a == QLatin1String("--settings") && temValor) {
+            o.lembranca = args[++i];
         } else {
-            std::cerr << "zmv-launcher: argumento inválido: " << a.toStdString() << "\n"
-                      << "uso: zmv-launcher [--database BANCO] [--user USUARIO] "
-                         "[--screenshot ARQUIVO.png [--code CODIGO]]\n";
+            std::cerr
+                << "zmv-launcher: argumento inválido: " << a.toStdString() << "\n"
+                << "uso: zmv-launcher [--database BANCO] [--user USUARIO] [--settings ARQUIVO] "
+                   "[--screenshot ARQUIVO.png [--code CODIGO]]\n";
             return std::nullopt;
         }
     }
@@ -116,15 +123,21 @@ void responderSozinho(QApplication& app) {
     relogio->start(20);
 }
 
-int fotografar(QApplication& app, const Login& login, const Descoberta& d, const Opcoes& o) {
+int fotografar(QApplication& app, const Login& login, const Descoberta& d, const Opcoes& o,
+               const std::filesystem::path& lembranca) {
     responderSozinho(app);
     if (const auto erro = verificarNoBanco(login)) {
         std::cerr << "zmv-launcher: não foi possível entrar: " << erro->toStdString() << "\n";
         return 1;
     }
     JanelaPrincipal janela(login, d.modulos);
-    janela.resize(1366, 768);
-    janela.show();
+    janela.mostrar(lembranca);
+    // Offscreen there is no screen to fill: the picture takes a common
+    // desktop's size.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        janela.showNormal();
+        janela.resize(1366, 768);
+    }
     esperar(50);
     const Modulo* calculo = nullptr;
     for (const Modulo& m : janela.modulos()) {
@@ -167,7 +180,9 @@ int main(int argc, char** argv) {
     }
     try {
         const auto pasta = zmv::base::pastaDoExecutavel();
-        const auto lembranca = pasta / "zmv-launcher.ini";
+        const std::filesystem::path lembranca =
+            opcoes->lembranca ? std::filesystem::path(opcoes->lembranca->toStdString())
+                              : pasta / "zmv-launcher.ini";
         Login inicial = lembrado(lembranca);
         if (opcoes->banco) {
             inicial.banco = *opcoes->banco;
@@ -182,7 +197,7 @@ int main(int argc, char** argv) {
             std::cerr << "zmv-launcher: " << f << "\n";
         }
         if (!opcoes->foto.isEmpty()) {
-            return fotografar(app, inicial, d, *opcoes);
+            return fotografar(app, inicial, d, *opcoes, lembranca);
         }
 
         JanelaLogin entrada(inicial, verificarNoBanco);
@@ -192,7 +207,7 @@ int main(int argc, char** argv) {
         const Login login = entrada.login();
         lembrar(lembranca, login);
         JanelaPrincipal janela(login, d.modulos);
-        janela.showMaximized();
+        janela.mostrar(lembranca);
         return QApplication::exec();
     } catch (const std::exception& e) {
         std::cerr << "zmv-launcher: " << e.what() << "\n";

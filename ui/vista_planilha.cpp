@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include "regras/lojas.h"
+#include "ui/grafico_rodape.h"
+#include "ui/quadro_preco.h"
 #include "worksheet/area_rodape.h"
 #include "worksheet/areas.h"
 #include "worksheet/descritores.h"
@@ -44,7 +46,7 @@ constexpr int kQuantidade = 44;
 constexpr int kCodigo = 80;
 constexpr int kData = 74;
 constexpr int kCelula = 46;       // footer quantity cells
-constexpr int kCelulaValor = 74;  // footer sales value and profit cells
+constexpr int kCelulaValor = 78;  // footer sales value, profit and date cells
 constexpr int kLegenda = 70;      // caption column of the cost sides
 
 const QColor kFaixa(0, 51, 102);     // caption band
@@ -96,7 +98,8 @@ constexpr std::array<std::string_view, 5> kBotoes = {
 // Places the worksheet's widgets by name.
 class Planta {
   public:
-    explicit Planta(VistaFormulario& v) : v_(v) {}
+    Planta(VistaFormulario& v, std::vector<GraficoRodape*>& graficos)
+        : v_(v), graficos_(graficos) {}
 
     QWidget* w(std::string_view nome) const { return v_.widget(nome); }
     QWidget* legenda(std::string_view nome) const {
@@ -129,6 +132,7 @@ class Planta {
     QLabel* celula(std::string_view nome, int largura) const;
     QWidget* bloco(const worksheet::BlocoRodape& b) const;
     VistaFormulario& v_;
+    std::vector<GraficoRodape*>& graficos_;
 };
 
 QWidget* Planta::cabecalho() const {
@@ -422,7 +426,10 @@ QWidget* Planta::rodape() const {
     }
     botoesLojas->addWidget(w("cTotal"), i / 7, i % 7);
     grade->addWidget(lojas, 1, 0);
-    grade->setColumnStretch(2, 1);
+    auto* grafico = new GraficoRodape([](std::string_view nome) { return std::string(nome); });
+    graficos_.push_back(grafico);
+    grade->addWidget(grafico, 0, 2, 2, 1, Qt::AlignTop);
+    grade->setColumnStretch(3, 1);
     l->addLayout(grade);
     return painel;
 }
@@ -472,6 +479,9 @@ QWidget* Planta::bloco(const worksheet::BlocoRodape& b) const {
     chegada->addWidget(w(n("LblUltimaChegada")), 2, 0, 1, 4);
     chegada->setRowStretch(3, 1);
     cima->addLayout(chegada);
+    auto* grafico = new GraficoRodape(n);
+    graficos_.push_back(grafico);
+    cima->addWidget(grafico, 0, Qt::AlignTop);
     cima->addStretch(1);
     l->addLayout(cima);
 
@@ -576,6 +586,19 @@ QWidget* VistaPlanilha::criarWidget(const Controle& c) {
 }
 
 void VistaPlanilha::espelhou(const Controle& c, QWidget*) {
+    for (GraficoRodape* g : graficos_) {
+        if (g->celulaMudou(c.nome, c.texto)) {
+            break;
+        }
+    }
+    if (quadro_ != nullptr) {
+        if (QuadroPreco::le(c.nome)) {
+            quadro_->atualizar();
+        }
+        if (c.nome == "chCalculado") {
+            quadro_->setVisible(c.marcado);
+        }
+    }
     // The general footer opens at its top.
     if (c.nome == "panCompras" && c.visivel) {
         static_cast<QScrollArea*>(widget("sbCompras"))->verticalScrollBar()->setValue(0);
@@ -592,7 +615,7 @@ void VistaPlanilha::focoNaTela(QWidget* w) {
 }
 
 void VistaPlanilha::montar() {
-    Planta p(*this);
+    Planta p(*this, graficos_);
     setFont(QFont(QStringLiteral("Arial"), 8));
     setAutoFillBackground(true);
     QPalette branco = palette();
@@ -659,7 +682,10 @@ void VistaPlanilha::montar() {
     largo(p.w("LabelLucroVardin"));
     gVenda->addWidget(p.w("LabelLucroVardin"), static_cast<int>(kLadoVenda.size()), 0, 1, 3);
     gVenda->setRowStretch(static_cast<int>(kLadoVenda.size()), 0);
-    gVenda->setRowStretch(static_cast<int>(kLadoVenda.size()) + 1, 1);
+    // Where the price goes, under the margin.
+    quadro_ = new QuadroPreco(formulario());
+    gVenda->addWidget(quadro_, static_cast<int>(kLadoVenda.size()) + 1, 0, 1, 3);
+    gVenda->setRowStretch(static_cast<int>(kLadoVenda.size()) + 2, 1);
     meio->addWidget(venda);
 
     auto* colunaPrecos = new QVBoxLayout;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
@@ -172,6 +173,39 @@ TEST_F(AbrirModulo, AModuleThatDoesNotComeUpLeavesNoPageBehind) {
     EXPECT_EQ(janela.paginas()->count(), 1);  // the start page only
     ASSERT_EQ(vigia.vistos.size(), 1u);
     EXPECT_NE(vigia.vistos[0].texto.find("nao_ha.fdb"), std::string::npos);
+}
+
+// The first start fills the available screen; afterwards the window opens
+// as it last closed; the worksheet always takes its whole page.
+TEST_F(AbrirModulo, TheWindowFillsTheScreenFirstThenReopensAsItClosedAndTheWorksheetFollows) {
+    ui::testing::VigiaDeDialogos vigia;
+    db::testing::TempFolder pasta;
+    const auto lembranca = pasta.path() / "zmv-launcher.ini";
+    {
+        JanelaPrincipal janela(sessao(loja.connectionString()), modulos);
+        janela.mostrar(lembranca);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+        EXPECT_EQ(janela.frameGeometry().size(), janela.screen()->availableGeometry().size());
+        QWidget* pagina = janela.abrir(janela.modulos()[0]);
+        ASSERT_NE(pagina, nullptr);
+        auto* planilha = pagina->findChild<QWidget*>("TFormPrincipal");
+        ASSERT_NE(planilha, nullptr);
+        QTest::qWait(50);
+        EXPECT_EQ(planilha->geometry(), pagina->rect());
+        const QSize antes = pagina->size();
+
+        janela.showNormal();
+        janela.setGeometry(40, 30, 700, 500);
+        QTest::qWait(50);
+        EXPECT_EQ(planilha->geometry(), pagina->rect());
+        EXPECT_LT(pagina->height(), antes.height());
+        janela.close();
+    }
+    JanelaPrincipal janela(sessao(loja.connectionString()), modulos);
+    janela.mostrar(lembranca);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    EXPECT_EQ(janela.geometry(), QRect(40, 30, 700, 500));
+    EXPECT_TRUE(vigia.vistos.empty()) << vigia.vistos.front().texto;
 }
 
 }  // namespace
