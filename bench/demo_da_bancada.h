@@ -1,10 +1,14 @@
 #pragma once
 // The demo data set the worksheet benchmarks load from: built once per run
 // by zmv-demo (ZMV_DEMO_EXE) in a temporary folder, with db/ and cfg/.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "base/ini.h"
 
 #include "db/tests/test_database.h"
 
@@ -24,6 +28,44 @@ inline const std::filesystem::path& demo() {
         return pasta.path();
     }();
     return feito;
+}
+
+// Where the benchmarks reach the demo: embedded by default, through the
+// server of ZMV_TEST_FB_SERVER when it is set (bench/run).
+struct Alvo {
+    std::string prefixo;  // "host/port:" on a server, empty embedded
+    db::Credentials credenciais{"DEMO", ""};
+};
+
+inline Alvo alvo() {
+    Alvo a;
+    if (const auto s = db::testing::testServer()) {
+        a.prefixo = s->server + ":";
+        a.credenciais = s->credentials;
+    }
+    return a;
+}
+
+// The demo of the run, its dbconfig.ini pointing through the server when
+// there is one.
+inline const std::filesystem::path& demoNoAlvo() {
+    static const std::filesystem::path feito = [] {
+        const std::filesystem::path& pasta = demo();
+        const std::string prefixo = alvo().prefixo;
+        const base::IniFile ini(pasta / "cfg" / "dbconfig.ini");
+        base::IniFile novo;
+        for (const std::string& chave : ini.chaves("DB")) {
+            novo.escrever("DB", chave, prefixo + ini.ler("DB", chave));
+        }
+        novo.salvar(pasta / "cfg" / "dbconfig.ini");
+        return pasta;
+    }();
+    return feito;
+}
+
+inline double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 }  // namespace zmv::bench
