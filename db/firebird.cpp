@@ -371,6 +371,10 @@ class Vigia {
     };
 
   private:
+    // Arming costs a lock and no wake-up: the watchdog sleeps until the
+    // deadline it last saw and only then looks again, so a run of quick
+    // calls wakes it once per bound, not twice per call. It is woken only
+    // when it sleeps without a deadline.
     void armar(fb::IAttachment* att) {
         if (limite_ <= 0) {
             return;
@@ -382,7 +386,9 @@ class Vigia {
         alvo_ = att;
         disparou_ = false;
         prazo_ = std::chrono::steady_clock::now() + std::chrono::seconds(limite_);
-        mudou_.notify_all();
+        if (ocioso_) {
+            mudou_.notify_all();
+        }
     }
     void desarmar() {
         if (limite_ <= 0) {
@@ -395,11 +401,15 @@ class Vigia {
         std::unique_lock<std::mutex> trava(mutex_);
         while (!fim_) {
             if (alvo_ == nullptr) {
+                ocioso_ = true;
                 mudou_.wait(trava);
+                ocioso_ = false;
                 continue;
             }
-            if (mudou_.wait_until(trava, prazo_) == std::cv_status::timeout && alvo_ != nullptr &&
-                std::chrono::steady_clock::now() >= prazo_) {
+            // A call armed later moved the deadline on: sleep on to it.
+            const auto prazo = prazo_;
+            mudou_.wait_until(trava, prazo);
+            if (!fim_ && alvo_ != nullptr && std::chrono::steady_clock::now() >= prazo_) {
                 QuietStatus qs;
                 alvo_->cancelOperation(&qs, fb_cancel_abort);
                 disparou_ = true;
@@ -414,6 +424,7 @@ class Vigia {
     std::thread thread_;
     fb::IAttachment* alvo_ = nullptr;
     std::chrono::steady_clock::time_point prazo_;
+    bool ocioso_ = false;  // asleep without a deadline: arming must wake it
     bool fim_ = false;
     std::atomic<bool> disparou_ = false;
 };

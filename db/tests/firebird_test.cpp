@@ -504,6 +504,13 @@ TEST(FirebirdServer, AFrozenServerIsGivenUpAfterTheBoundAndTheNextCallAttaches) 
     auto c = db.connect(ajustes);
     c->execute("create table t (x integer)");
     c->execute("insert into t values (1)");
+    // A second of quick calls first: the watchdog then sleeps on the
+    // deadline of an earlier call when the frozen one is armed, and must
+    // still give that one up.
+    for (const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+         std::chrono::steady_clock::now() < fim;) {
+        c->query("select x from t");
+    }
     const auto antes = c->stats().attachments;
     {
         ServidorCongelado congelado(pid);
