@@ -164,6 +164,9 @@ class TFormPrincipal : public forms::Formulario {
     void SairIcmsSaida();
     void EntrarDataEntrada();
     void EntrarFrete();
+    // Entering a dollar quote, and entering its date field.
+    void EntrarCotacao();
+    void EntrarDataCotacao();
     // Leaving eData or an "Atual" or "Vardin" price.
     void SairData();
     void ClicarCalcular();
@@ -303,13 +306,8 @@ class TFormPrincipal : public forms::Formulario {
 
     // Each dollar quote's value when its field was entered; entering the
     // quote's date field dates it today when the quote changed.
-    struct Cotacoes {
-        double Negociado = 0;
-        double Calculado = 0;
-        double Pago = 0;
-        double Recalculado = 0;
-    };
-    Cotacoes DolarAoEntrar;
+    // In the order of the quote area (kCotacoes).
+    std::array<double, 4> DolarAoEntrar{};
 
     // ---- batch run and promotion tables
     bool LoteEmExecucao = false;

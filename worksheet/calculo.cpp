@@ -1,10 +1,14 @@
 // Recalcular over the worksheet's fields (the steps themselves are
 // regras::Calcular) and the field triggers that run it.
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
+#include "base/datetime.h"
 #include "regras/calculo.h"
 #include "regras/lojas.h"
 #include "worksheet/TFormPrincipal.h"
+#include "worksheet/areas.h"
 
 namespace zmv::worksheet {
 namespace {
@@ -123,6 +127,34 @@ void TFormPrincipal::SairIcmsSaida() {
 void TFormPrincipal::EntrarDataEntrada() {
     SubstDigitado = ler("eSubstituicao");
     PassagemForaFeita = false;
+}
+
+namespace {
+
+static_assert(std::tuple_size_v<decltype(TFormPrincipal::DolarAoEntrar)> == kCotacoes.size());
+
+// The quote whose value or date field is `campo`.
+std::size_t cotacaoDe(std::string_view campo) {
+    for (std::size_t i = 0; i < kCotacoes.size(); ++i) {
+        if (kCotacoes[i].campo == campo || kCotacoes[i].data == campo) {
+            return i;
+        }
+    }
+    throw std::logic_error("campo fora das cotações: " + std::string(campo));
+}
+
+}  // namespace
+
+void TFormPrincipal::EntrarCotacao() {
+    const std::size_t i = cotacaoDe(nomeDoFoco());
+    DolarAoEntrar[i] = ler(kCotacoes[i].campo);
+}
+
+void TFormPrincipal::EntrarDataCotacao() {
+    const std::size_t i = cotacaoDe(nomeDoFoco());
+    if (ler(kCotacoes[i].campo) != DolarAoEntrar[i]) {
+        definirTexto(kCotacoes[i].data, base::formatarData(base::hoje()));
+    }
 }
 
 void TFormPrincipal::EntrarFrete() {

@@ -241,14 +241,34 @@ constexpr Descritor kDescritoresFixos[] = {
     // ---- dollar quotes, shown for imported products
     grupo("eDolar", " Cotações ($) ").oculto(),
     rotulo("lblDtDolar", "Data da Informação").em("eDolar"),
-    numero("eDolarNegociado", Dinheiro).comLegenda("Negociado").em("eDolar").tab(700).teclado(),
-    data("eDtDolarNegociado").em("eDolar").tab(705),
-    numero("eDolarCalculado", Dinheiro).comLegenda("Calculado").em("eDolar").tab(710).teclado(),
-    data("eDtDolarCalculado").em("eDolar").tab(715),
-    numero("eDolarPago", Dinheiro).comLegenda("Pago").em("eDolar").tab(720).teclado(),
-    data("eDtDolarPago").em("eDolar").tab(725),
-    numero("eDolarRecalculado", Dinheiro).comLegenda("Recalculado").em("eDolar").tab(730).teclado(),
-    data("eDtDolarRecalculado").em("eDolar").tab(735),
+    numero("eDolarNegociado", Dinheiro)
+        .comLegenda("Negociado")
+        .em("eDolar")
+        .tab(700)
+        .teclado()
+        .aoEntrar(&TFormPrincipal::EntrarCotacao),
+    data("eDtDolarNegociado").em("eDolar").tab(705).aoEntrar(&TFormPrincipal::EntrarDataCotacao),
+    numero("eDolarCalculado", Dinheiro)
+        .comLegenda("Calculado")
+        .em("eDolar")
+        .tab(710)
+        .teclado()
+        .aoEntrar(&TFormPrincipal::EntrarCotacao),
+    data("eDtDolarCalculado").em("eDolar").tab(715).aoEntrar(&TFormPrincipal::EntrarDataCotacao),
+    numero("eDolarPago", Dinheiro)
+        .comLegenda("Pago")
+        .em("eDolar")
+        .tab(720)
+        .teclado()
+        .aoEntrar(&TFormPrincipal::EntrarCotacao),
+    data("eDtDolarPago").em("eDolar").tab(725).aoEntrar(&TFormPrincipal::EntrarDataCotacao),
+    numero("eDolarRecalculado", Dinheiro)
+        .comLegenda("Recalculado")
+        .em("eDolar")
+        .tab(730)
+        .teclado()
+        .aoEntrar(&TFormPrincipal::EntrarCotacao),
+    data("eDtDolarRecalculado").em("eDolar").tab(735).aoEntrar(&TFormPrincipal::EntrarDataCotacao),
 
     // ---- flags area
     numero("ePromoComissao", Inteiro)

@@ -768,11 +768,26 @@ TEST_P(CargaTest, ImportedProductsShowTheirDollarQuotes) {
         EXPECT_FALSE(f.c(campo).travado) << campo;
     }
 
+    // A quote changed: entering its date field dates it today. A quote
+    // entered and left as it was keeps its date. The memories start at 0
+    // with each product: a date field entered before its quote was, for a
+    // quote other than 0, is dated today too.
+    const std::string hoje = base::formatarData(base::hoje());
+    ASSERT_TRUE(f.usuarioFoca("eDolarPago"));
+    ASSERT_TRUE(f.usuarioDigita("5,4"));
+    ASSERT_TRUE(f.usuarioFoca("eDolarNegociado"));
+    ASSERT_TRUE(f.usuarioFoca("eDtDolarPago"));
+    EXPECT_EQ(texto(f, "eDtDolarPago"), hoje);
+    ASSERT_TRUE(f.usuarioFoca("eDtDolarNegociado"));
+    EXPECT_EQ(texto(f, "eDtDolarNegociado"), "01/02/2025");
+    ASSERT_TRUE(f.usuarioFoca("eDtDolarRecalculado"));
+    EXPECT_EQ(texto(f, "eDtDolarRecalculado"), hoje);
+
     // The next product is not imported: the quotes go away.
     carregar(f, "KELMARO", "1000101");
     EXPECT_FALSE(f.c("eDolar").visivel);
     EXPECT_FALSE(f.c("eDolarEntrada").habilitado);
-    EXPECT_EQ(texto(f, "eDtDolarNegociado"), base::formatarData(base::hoje()));
+    EXPECT_EQ(texto(f, "eDtDolarNegociado"), hoje);
 }
 
 TEST_P(CargaTest, TheCodeFieldTakesDigitsAndTheHeaderGivesTheReferenceBack) {

@@ -357,6 +357,49 @@ TEST_F(GravacaoTest, ACatChangeReachesTheWholeFamilyBeforeTheUpdates) {
     EXPECT_EQ(std::get<double>(*cat), 50);
 }
 
+TEST_F(GravacaoTest, TheDollarQuotesAndTheirDatesGoWithTheCalculationRecord) {
+    {
+        // An imported product whose last calculation holds dated quotes.
+        auto c = loja.connect();
+        c->execute(schema::carga::kInserirProduto,
+                   produto(4000101, 90,
+                           {{"Codigo_Referencia", std::int64_t{4000101}},
+                            {"Origem_Produto", std::int64_t{1}}}));
+        const auto dia = [](int d) { return db::Value{base::DateTime{{2025, 2, d}, {}}}; };
+        c->execute(schema::carga::kInserirCalculo,
+                   linha(schema::carga::kInserirCalculo, {{"Codigo", std::int64_t{4000101}},
+                                                          {"dola_negociado", 5.12},
+                                                          {"dola_calculado", 5.3},
+                                                          {"dola_pago", 5.18},
+                                                          {"dola_recalculado", 5.25},
+                                                          {"dola_dt_negociado", dia(1)},
+                                                          {"dola_dt_calculado", dia(11)},
+                                                          {"dola_dt_pago", dia(21)},
+                                                          {"dola_dt_recalculado", dia(28)}}));
+    }
+    TFormPrincipal f{ambiente};
+    abrir(f);
+    carregar(f, "SOVEL", "4000101", "100");
+    ASSERT_TRUE(f.c("eDolar").visivel);
+    // Negociado is passed through unchanged, Pago is changed.
+    for (const char* campo : {"eDolarNegociado", "eDtDolarNegociado", "eDolarPago"}) {
+        ASSERT_TRUE(f.usuarioFoca(campo)) << campo;
+    }
+    ASSERT_TRUE(f.usuarioDigita("5,4"));
+    ASSERT_TRUE(f.usuarioFoca("eDtDolarPago"));
+    gravar(f);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    const auto r = schema::gravacao::registroCalculo(real, 4000101);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->number("dola_negociado"), 5.12);
+    EXPECT_EQ(r->number("dola_pago"), 5.4);
+    EXPECT_EQ(r->number("dola_recalculado"), 5.25);
+    ASSERT_TRUE(r->date("dola_dt_negociado") && r->date("dola_dt_pago"));
+    EXPECT_EQ(*r->date("dola_dt_negociado"), (base::Date{2025, 2, 1}));
+    EXPECT_EQ(*r->date("dola_dt_pago"), base::hoje());
+    EXPECT_EQ(*r->date("dola_dt_recalculado"), (base::Date{2025, 2, 28}));
+}
+
 TEST_F(GravacaoForaTest, MirolagGoesOnToTheOutOfStatePricesOncePerVisitOfTheArrivalDate) {
     TFormPrincipal f{ambiente};
     abrir(f);
