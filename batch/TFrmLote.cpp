@@ -177,6 +177,7 @@ void TFrmLote::Declarar() {
     // Top bar.
     botao("btImportar", "Importar Excel");
     std::vector<std::string> tabelas;
+    tabelas.reserve(kTabelasParaTirar.size());
     for (const TabelaParaTirar& t : kTabelasParaTirar) {
         tabelas.emplace_back(t.legenda);
     }
