@@ -3,7 +3,8 @@
 // run calculates or re-prices for one store. The list is built by typing
 // codes, by opening a saved list or by importing a workbook laid out as
 // the column map says; it can be filtered, edited in its grid, raised by a
-// percentage and exported. Whatever it holds when the window closes, by any
+// percentage and exported, and its families taken out of a promotion table
+// ("Tirar Tabela", batch/remocao.h). Whatever it holds when the window closes, by any
 // means, is written to CalcTemp.xml in the list folder.
 //
 // Controls: btImportar, pmTirarTabela, the option boxes eNaoCalcular,
