@@ -9,6 +9,7 @@
 #include "base/win1252.h"
 #include "batch/TFormConfig.h"
 #include "batch/arquivo_lista.h"
+#include "batch/remocao.h"
 #include "db/error.h"
 #include "schema/lote.h"
 
@@ -175,11 +176,12 @@ void TFrmLote::Declarar() {
 
     // Top bar.
     botao("btImportar", "Importar Excel");
-    // Taking the list's products out of a promotion table comes with the
-    // automatic run; until then the menu is there, disabled.
-    menu("pmTirarTabela", "Tirar Tabela",
-         {"TODAS", "50.000", "60.000", "70.000", "80.000", "90.000"})
-        .habilitado = false;
+    std::vector<std::string> tabelas;
+    tabelas.reserve(kTabelasParaTirar.size());
+    for (const TabelaParaTirar& t : kTabelasParaTirar) {
+        tabelas.emplace_back(t.legenda);
+    }
+    menu("pmTirarTabela", "Tirar Tabela", std::move(tabelas));
     Controle& naoCalcular = caixa("eNaoCalcular", "Não calcular");
     naoCalcular.habilitado = false;
     caixa("eLucroNegativo", "Permitir Lucro Negavito").marcado = true;
@@ -249,6 +251,16 @@ void TFrmLote::Declarar() {
         if (i >= 0) {
             Filtrar(static_cast<Filtro>(i));
         }
+    };
+    // A menu: the pick is a command, the menu keeps no selection.
+    eventos("pmTirarTabela").mudou = [this] {
+        const Controle& lista = c("pmTirarTabela");
+        if (lista.selecionado < 0) {
+            return;
+        }
+        const std::string legenda = lista.itens[static_cast<std::size_t>(lista.selecionado)];
+        selecionarItem("pmTirarTabela", -1, false);
+        TirarTabela(legenda);
     };
     eventos("btExecutar").clique = [this] {
         ExecutarLote = true;
@@ -565,6 +577,21 @@ void TFrmLote::Filtrar(Filtro f) {
     if (f == Filtro::NaoCalculado) {
         amb_.dialogos.mensagem(titulo(), "calculado = 'NÃO'");
     }
+}
+
+void TFrmLote::TirarTabela(std::string_view legenda) {
+    const TabelaParaTirar* tabela = tabelaParaTirar(legenda);
+    if (tabela == nullptr) {
+        return;
+    }
+    std::vector<std::optional<std::int64_t>> familias;
+    for (const std::size_t i : Visiveis()) {
+        const ItemLote& item = csDados[i];
+        familias.push_back(item.tem(C::Codigo) ? std::optional(item.inteiro(C::Codigo))
+                                               : std::nullopt);
+    }
+    const Ocupado ocupado(*this);
+    TirarDaTabela(amb_.AIBZMV, amb_.dialogos, titulo(), *tabela, lojaAtual_, familias);
 }
 
 // ---- import ------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // run calculates or re-prices for one store. The list is built by typing
 // codes, by opening a saved list or by importing a workbook laid out as
 // the column map says; it can be filtered, edited in its grid, raised by a
-// percentage and exported. Whatever it holds when the window closes, by any
+// percentage and exported, and its families taken out of a promotion table
+// ("Tirar Tabela", batch/remocao.h). Whatever it holds when the window closes, by any
 // means, is written to CalcTemp.xml in the list folder.
 //
 // Controls: btImportar, pmTirarTabela, the option boxes eNaoCalcular,
@@ -72,6 +73,9 @@ class TFrmLote : public forms::Formulario, public forms::Grade {
     // The store the window works for, as the store directory spells it.
     void DefinirLoja(std::string chave) { loja_ = std::move(chave); }
     const std::string& Loja() const { return loja_; }
+    // The worksheet's store as its store list spells it (LojaAtual), named
+    // in the question of "Tirar Tabela".
+    void DefinirLojaAtual(std::string chave) { lojaAtual_ = std::move(chave); }
 
     // ---- the list
     std::vector<ItemLote> csDados;
@@ -115,6 +119,9 @@ class TFrmLote : public forms::Formulario, public forms::Grade {
     void DeletarItem();
     void Abrir();
     void Filtrar(Filtro f);
+    // "Tirar Tabela": the families of the rows under the filter leave the
+    // table of the menu entry `legenda` ("TODAS", "50.000" … "90.000").
+    void TirarTabela(std::string_view legenda);
     // Enter in the insert panel's code entry; false when the code was not
     // added (not found, or the look-up failed).
     bool AdicionarCodigo();
@@ -137,6 +144,7 @@ class TFrmLote : public forms::Formulario, public forms::Grade {
 
     AmbienteLote& amb_;
     std::string loja_;
+    std::string lojaAtual_;
     MapaColunas mapa_;
     Filtro filtro_ = Filtro::Todos;
     std::size_t cursor_ = 0;

@@ -173,7 +173,15 @@ QWidget* VistaLote::criarWidget(const forms::Controle& c) {
             QObject::connect(a, &QAction::triggered, this,
                              [this, nome, item] { formulario().usuarioEscolhe(nome, item); });
         }
+        // Clicked, the button drops its menu under its lower left corner;
+        // "Tirar Tabela" also shows it as its context menu.
         botao->setMenu(menu);
+        if (c.nome == "pmTirarTabela") {
+            botao->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(
+                botao, &QWidget::customContextMenuRequested, menu,
+                [botao, menu](const QPoint& ponto) { menu->popup(botao->mapToGlobal(ponto)); });
+        }
         return botao;
     }
     return VistaFormulario::criarWidget(c);

@@ -38,6 +38,7 @@ void AbrirLote(TFormPrincipal& planilha) {
     // The store as the store directory spells it (DORNAÇA is DORNACA).
     const regras::Loja* loja = regras::lojaDaLista(planilha.LojaAtual());
     lote.DefinirLoja(loja != nullptr ? std::string(loja->chaveDiretorio) : planilha.LojaAtual());
+    lote.DefinirLojaAtual(planilha.LojaAtual());
     // Failures go to the worksheet's error reporter.
     lote.definirTratadorDeErro([&planilha](const std::exception_ptr& erro) {
         planilha.protegido([&erro] { std::rethrow_exception(erro); });

@@ -3,8 +3,11 @@
 // the focus; the column map editor turns typed letters into upper case.
 #include "ui/vista_lote.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -98,6 +101,36 @@ TEST_F(VistaLoteTest, TheFilterMenuFiltersTheGrid) {
     EXPECT_EQ(vista->grade()->model()->index(0, 0).data().toString(), QStringLiteral("1000102"));
     EXPECT_EQ(qobject_cast<QPushButton*>(vista->widget("pmFiltrar"))->text(),
               QStringLiteral("Filtrar"));
+}
+
+TEST_F(VistaLoteTest, TirarTabelaIsAButtonWithItsMenuOnClickAndOnRightClick) {
+    lote->DefinirLojaAtual("DORNAÇA");
+    auto* botao = qobject_cast<QPushButton*>(vista->widget("pmTirarTabela"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_EQ(botao->text(), QStringLiteral("Tirar Tabela"));
+    EXPECT_TRUE(botao->isEnabled());
+    QMenu* menu = botao->menu();
+    ASSERT_NE(menu, nullptr);
+    QStringList itens;
+    for (QAction* a : menu->actions()) {
+        itens << a->text();
+    }
+    EXPECT_EQ(itens, (QStringList{"TODAS", "50.000", "60.000", "70.000", "80.000", "90.000"}));
+
+    // A right-click shows the same menu where the mouse is.
+    QContextMenuEvent clique(QContextMenuEvent::Mouse, QPoint(5, 5),
+                             botao->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(botao, &clique);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+
+    // A pick goes to the form, which asks first (No: nothing is removed).
+    dialogos.respostas = {false};
+    menu->actions().at(2)->trigger();
+    const auto perguntas = dialogos.doTipo("question");
+    ASSERT_EQ(perguntas.size(), 1U);
+    EXPECT_EQ(perguntas[0].texto,
+              "Deseja remover estes produtos da tabela 60.000 na empresa DORNAÇA?");
 }
 
 TEST_F(VistaLoteTest, TheInsertPanelTakesTheKeysAndHidesWhenTheGridIsClicked) {
