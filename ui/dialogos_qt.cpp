@@ -6,11 +6,15 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "forms/formulario.h"
 #include "ui/vista_formulario.h"
@@ -84,8 +88,28 @@ std::optional<std::string> DialogosQt::salvarArquivo(std::string_view titulo,
     return utf8(escolhido);
 }
 
-void DialogosQt::bipe(forms::Som) {
-    QApplication::beep();
+std::optional<SomDaArea> somDaArea(forms::Som som, std::string_view plataforma) {
+    if (plataforma == "offscreen" || plataforma == "minimal") {
+        return std::nullopt;  // no one to hear it
+    }
+    const QString tocador = QStandardPaths::findExecutable(QStringLiteral("canberra-gtk-play"));
+    if (tocador.isEmpty()) {
+        return std::nullopt;
+    }
+    const char* nome = som == forms::Som::Asterisco ? "dialog-information"
+                       : som == forms::Som::Erro    ? "dialog-error"
+                                                    : "bell";
+    return SomDaArea{utf8(tocador), nome};
+}
+
+void DialogosQt::bipe(forms::Som som) {
+    // The desktop's own sound of that kind, from its sound theme; Qt's beep
+    // where the desktop has no player for it.
+    const auto area = somDaArea(som, utf8(QGuiApplication::platformName()));
+    if (!area || !QProcess::startDetached(texto(area->programa),
+                                          {QStringLiteral("-i"), texto(area->evento)})) {
+        QApplication::beep();
+    }
 }
 
 void DialogosQt::status(std::string_view) {

@@ -1,8 +1,12 @@
 #pragma once
 // The forms' dialogs on the desktop: Qt's message boxes and file dialogs,
-// the system beep, and the status banner's "let pending events run". Qt's
+// the desktop's sounds, and the status banner's "let pending events run". Qt's
 // own texts (Sim, Não, Abrir, Cancelar) come from its Brazilian Portuguese
 // translation (instalarTraducoes).
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "forms/dialogs.h"
 
 class QString;
@@ -27,6 +31,15 @@ class DialogosQt final : public forms::Dialogos {
     // window closes the form without a result.
     int exibirModal(forms::Formulario& form) override;
 };
+
+// The desktop's sound for a kind of beep: the freedesktop sound theme's
+// event played by the desktop's player, when the platform has sound and
+// the player is installed.
+struct SomDaArea {
+    std::string programa;
+    std::string evento;
+};
+std::optional<SomDaArea> somDaArea(forms::Som som, std::string_view plataforma);
 
 // Loads Qt's Brazilian Portuguese translation into the running application,
 // unless its texts are Portuguese already. Returns whether they are now.

@@ -28,6 +28,9 @@ class DialogosGravados final : public Dialogos {
     // What the person does in a modal form while it is shown; a form still
     // open afterwards is closed without a result.
     std::function<void(Formulario&)> aoExibirModal;
+    // What the person does while the banner lets pending events run (keys
+    // and clicks that were queued meanwhile).
+    std::function<void()> aoStatus;
 
     void informacao(std::string_view titulo, std::string_view texto) override {
         registrar("info", titulo, texto);
@@ -63,7 +66,12 @@ class DialogosGravados final : public Dialogos {
                   : som == Som::Asterisco ? "asterisk"
                                           : "default");
     }
-    void status(std::string_view texto) override { registrar("status", "", texto); }
+    void status(std::string_view texto) override {
+        registrar("status", "", texto);
+        if (aoStatus) {
+            aoStatus();
+        }
+    }
     int exibirModal(Formulario& form) override {
         registrar("modal", form.nome(), "");
         form.abrirModal();

@@ -11,9 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "db/tests/test_database.h"
 
 namespace zmv::ui {
 namespace {
@@ -84,6 +88,33 @@ TEST(DialogosQt, MessagesShowTheirKindCaptionAndText) {
                           std::to_string(QMessageBox::Critical) +
                               " Cálculo de Preços: Escolha uma loja\n\nPara mais informações",
                           std::to_string(QMessageBox::NoIcon) + " Lote: Fim"}));
+}
+
+TEST(SomDaArea, TheDesktopsPlayerGivesEachKindItsThemeSoundWhereThereIsSound) {
+    db::testing::TempFolder pasta;
+    const std::filesystem::path tocador = pasta.path() / "canberra-gtk-play";
+    std::ofstream(tocador) << "#!/bin/sh\n";
+    std::filesystem::permissions(tocador, std::filesystem::perms::owner_all);
+    const QByteArray caminhoAntes = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(pasta.path().string()));
+
+    struct Caso {
+        forms::Som som;
+        const char* evento;
+    };
+    for (const Caso& caso :
+         {Caso{forms::Som::Asterisco, "dialog-information"}, Caso{forms::Som::Erro, "dialog-error"},
+          Caso{forms::Som::Padrao, "bell"}}) {
+        const auto som = somDaArea(caso.som, "xcb");
+        ASSERT_TRUE(som) << caso.evento;
+        EXPECT_EQ(som->programa, tocador.string());
+        EXPECT_EQ(som->evento, caso.evento);
+    }
+    // No display with sound, or no player: Qt's beep instead.
+    EXPECT_FALSE(somDaArea(forms::Som::Asterisco, "offscreen"));
+    std::filesystem::remove(tocador);
+    EXPECT_FALSE(somDaArea(forms::Som::Asterisco, "xcb"));
+    qputenv("PATH", caminhoAntes);
 }
 
 }  // namespace

@@ -334,6 +334,30 @@ TEST_F(GravacaoTest, TheRetiredTableCodesAreRefusedAndTheNextOnesSave) {
     EXPECT_EQ(plano(), esperado);
 }
 
+TEST_F(GravacaoTest, KeysAndClicksThatArriveWhileTheSaveRunsStartNoSecondSave) {
+    TFormPrincipal f{ambiente};
+    abrir(f);
+    f.mostrar("btGravar", true);  // as activation shows it to a user with the right
+    carregar(f, "SOVEL", "1000101", "100");
+    // Every status text lets pending events run: the clerk's F5 pressed
+    // again and a click on "Gravar (F5)" arrive in the middle of the save.
+    int tentativas = 0;
+    dialogos.aoStatus = [&] {
+        ++tentativas;
+        EXPECT_FALSE(f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::F5)));
+        EXPECT_FALSE(f.usuarioClica("btGravar"));
+    };
+    conexao.clearWrites();
+    ASSERT_TRUE(f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::F5)));
+    dialogos.aoStatus = nullptr;
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_GT(tentativas, 0);
+    // One save's plan: the family's CAT, then every code's product and
+    // record, the 70 000 publication and the purge.
+    EXPECT_EQ(plano().size(), 15u);
+    EXPECT_EQ(dialogos.doTipo("status").back().texto, "Final de Gravação");
+}
+
 TEST_F(GravacaoTest, RdkOneKeepsItsNinetyThousandRows) {
     TFormPrincipal f{ambiente};
     abrir(f);
