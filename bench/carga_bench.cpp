@@ -6,7 +6,9 @@
 //
 // The statements are recorded from one load through a connection that
 // passes everything on. Both sides then run alternately, the medians and
-// their ratio are reported as counters of one benchmark per family: one with
+// their ratio are reported as counters of one benchmark per family, with the
+// load's time inside the connection's calls (no_banco_us; the rest is the
+// worksheet's own work): one with
 // five promotional variants (1000101) and one with none (1000104), at VARDIN.
 // Embedded on the demo by default; with ZMV_TEST_FB_SERVER set (bench/run)
 // the same demo files are reached through that server.
@@ -80,14 +82,17 @@ void BM_CargaVersusComandosPuros(benchmark::State& state) {
 
     std::vector<double> planilha;
     std::vector<double> comandos;
+    std::vector<double> noBanco;  // the load's time inside the connection's calls
     using Relogio = std::chrono::steady_clock;
     const auto micros = [](Relogio::duration d) {
         return std::chrono::duration<double, std::micro>(d).count();
     };
     for (auto _ : state) {
+        conexao.noBanco = {};
         const auto t0 = Relogio::now();
         carregar();
         const auto t1 = Relogio::now();
+        noBanco.push_back(micros(conexao.noBanco));
         benchmark::DoNotOptimize(puro.executar());
         const auto t2 = Relogio::now();
         planilha.push_back(micros(t1 - t0));
@@ -98,6 +103,7 @@ void BM_CargaVersusComandosPuros(benchmark::State& state) {
     state.counters["carga_us"] = mp;
     state.counters["puros_us"] = mc;
     state.counters["razao"] = mp / mc;
+    state.counters["no_banco_us"] = bench::mediana(noBanco);
     state.counters["comandos"] = static_cast<double>(conexao.chamadas.size());
     state.SetLabel(codigo + (a.prefixo.empty() ? " embutido" : " servidor"));
 }

@@ -11,6 +11,7 @@
 #include <firebird/Interface.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -46,6 +47,8 @@ class Gravador final : public db::Connection {
     bool escritaPermitida = true;
     int transacoes = 0;
     int commits = 0;
+    // Time spent inside the real connection's statements, summed.
+    std::chrono::steady_clock::duration noBanco{};
 
     void limpar() {
         chamadas.clear();
@@ -69,14 +72,20 @@ class Gravador final : public db::Connection {
     }
     db::Rows query(std::string_view sql, const db::Params& p, db::Transaction* tx) override {
         anotar(sql, p, false, tx);
-        return real_.query(sql, p, desembrulhar(tx));
+        const auto t0 = std::chrono::steady_clock::now();
+        db::Rows r = real_.query(sql, p, desembrulhar(tx));
+        noBanco += std::chrono::steady_clock::now() - t0;
+        return r;
     }
     std::int64_t execute(std::string_view sql, const db::Params& p, db::Transaction* tx) override {
         if (gravando && !escritaPermitida) {
             throw std::runtime_error("gravou algo onde só se lê: " + std::string(sql));
         }
         anotar(sql, p, true, tx);
-        return real_.execute(sql, p, desembrulhar(tx));
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::int64_t n = real_.execute(sql, p, desembrulhar(tx));
+        noBanco += std::chrono::steady_clock::now() - t0;
+        return n;
     }
     void executeDefinition(std::string_view ddl) override { real_.executeDefinition(ddl); }
 
