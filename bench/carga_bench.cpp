@@ -5,11 +5,11 @@
 // the two is what the worksheet and the working connection add.
 //
 // The statements are recorded from one load through a connection that
-// passes everything on. Both sides then run alternately, the medians and
-// their ratio are reported as counters of one benchmark per family, with the
-// load's time inside the connection's calls (no_banco_us; the rest is the
-// worksheet's own work): one with
-// five promotional variants (1000101) and one with none (1000104), at VARDIN.
+// passes everything on. Both sides then run alternately; the medians, their
+// ratio and the load's time inside the connection's calls (no_banco_us; the
+// rest is the worksheet's own work) are counters of one benchmark per
+// family: one with five promotional variants (1000101) and one with none
+// (1000104), at VARDIN.
 // Embedded on the demo by default; with ZMV_TEST_FB_SERVER set (bench/run)
 // the same demo files are reached through that server.
 #include <benchmark/benchmark.h>
