@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "base/numbers.h"
+#include "regras/precos_padrao.h"
+
 namespace zmv::demo {
 
 std::span<const Loja> lojas() {
@@ -143,20 +146,8 @@ const std::vector<double>& valoresPadrao() {
     return valores;
 }
 
-double precoPadrao(double x, double acimaDe) {
-    const auto& v = valoresPadrao();
-    if (x > v.back()) {
-        return std::round(x * 100.0) / 100.0;
-    }
-    auto hi = std::lower_bound(v.begin(), v.end(), x);
-    auto escolhido = hi;
-    if (hi != v.begin() && (hi == v.end() || x - *(hi - 1) < *hi - x)) {
-        escolhido = hi - 1;
-    }
-    while (escolhido != v.end() && *escolhido <= acimaDe) {
-        ++escolhido;
-    }
-    return escolhido == v.end() ? std::round(x * 100.0) / 100.0 : *escolhido;
+double precoPadrao(double x) {
+    return base::arredondar(regras::AjustarPrecoPadrao(valoresPadrao(), true, x, 0), 2);
 }
 
 }  // namespace zmv::demo

@@ -88,8 +88,8 @@ std::int64_t codigoVariante(std::int64_t referencia, int faixa);
 // The chain's standard price values, ascending, each once.
 const std::vector<double>& valoresPadrao();
 
-// The standard value nearest to x and above `acimaDe`; x rounded to cents
-// when it lies beyond the ladder.
-double precoPadrao(double x, double acimaDe = 0);
+// x snapped to the standard values as the worksheet snaps a price with
+// nothing before it, in cents.
+double precoPadrao(double x);
 
 }  // namespace zmv::demo

@@ -22,6 +22,7 @@
 #include "regras/derivacao.h"
 #include "regras/precos_padrao.h"
 #include "regras/produto.h"
+#include "regras/variantes.h"
 #include "schema/carga.h"
 #include "schema/esquema.h"
 #include "tools/demo/catalogo.h"
@@ -46,13 +47,6 @@ double r4(double v) {
 
 bool temMarca(const Familia& f, unsigned marca) {
     return (f.marcas & marca) != 0;
-}
-
-// Tyres, inner tubes, grease and oil, bicycles and assembly kits.
-bool categoriaEspecial(Categoria c) {
-    return c == Categoria::Pneu || c == Categoria::Camara || c == Categoria::GraxaOleo ||
-           c == Categoria::Bicicleta || c == Categoria::BicicletaEletrica ||
-           c == Categoria::KitMontagem || c == Categoria::BicicletaUsada;
 }
 
 // Sold with PIS and Cofins paid at the factory.
@@ -226,43 +220,41 @@ std::array<double, 6> precosNormais(const Loja& loja, const Familia& f,
     return p;
 }
 
-// The prices of each promotion table from the normal ones: ladders like the
-// worksheet's, so the stored prices look like saved ones.
-std::array<double, 6> precosVariante(int faixa, const std::array<double, 6>& n, Categoria c,
-                                     bool grupoRd) {
-    const double v1 = n[0];
-    const double g = grupoRd ? 1.13 : 1.08;
-    const double p60 = precoPadrao((v1 - v1 * 0.07) * 0.99);
-    std::array<double, 6> p{};
-    switch (faixa) {
-        case 5:
-        case 8: {  // the 80 000 table sells at the 50 000 prices
-            const double b = v1 - v1 * 0.07;
-            const bool esp = categoriaEspecial(c);
-            p[0] = precoPadrao(b - b * 0.03);
-            p[1] = precoPadrao(p[0] / (esp ? 0.99 : 0.97), p[0]);
-            p[2] = precoPadrao(p[1] / (esp ? 0.985 : 0.975), p[1]);
-            p[3] = precoPadrao(p[1] / (esp ? 0.98 : 0.95), p[2]);
-            p[4] = precoPadrao(p[3] * 1.03, p[3]);
-            p[5] = precoPadrao(p[3] * g, p[3]);
-            break;
-        }
-        case 6:
-            p.fill(p60);
-            break;
-        case 7:
-            p[0] = precoPadrao(v1 - v1 * 0.07, p60);
-            p[1] = precoPadrao(p[0] * 1.01, p[0]);
-            p[2] = precoPadrao(p[1] * 1.01, p[1]);
-            p[3] = precoPadrao(p[2] * 1.01, p[2]);
-            p[4] = precoPadrao(p[3] * 1.03, p[3]);
-            p[5] = precoPadrao(p[3] * g, p[4]);
-            break;
-        default:
-            p = n;
-            break;
-    }
-    return p;
+// What a save of the normal product hands the variants' rules: its six
+// prices and its calculation.
+regras::ValoresDaPlanilha valoresDaPlanilha(const std::array<double, 6>& normais,
+                                            const regras::CamposCalculo& c) {
+    regras::ValoresDaPlanilha v;
+    v.precos = normais;
+    v.eNF = c.eNF;
+    v.ePedido = c.ePedido;
+    v.eCAT = c.eCAT;
+    v.eValorFabrica = c.eValorFabrica;
+    v.eICMS_Saida = c.eICMS_Saida;
+    v.ePIS_Saida = c.ePIS_Saida;
+    v.eCofins_Saida = c.eCofins_Saida;
+    v.eIRPJ = c.eIRPJ;
+    v.eCSLL = c.eCSLL;
+    v.ePREVIDENCIA = c.ePREVIDENCIA;
+    v.vIPI_Saida = c.vIPI_Saida;
+    v.vICMS_Entrada = c.vICMS_Entrada;
+    v.vPIS_Entrada = c.vPIS_Entrada;
+    v.vCofins_Entrada = c.vCofins_Entrada;
+    return v;
+}
+
+// The prices of promotion table `faixa` (5 … 9) as a save of the normal
+// product writes them: the 80 000 table takes the 50 000 set, the 70 000
+// cash price follows the 60 000 one when the family has that table.
+std::array<double, 6> precosVariante(int faixa, const regras::ValoresDaPlanilha& v,
+                                     const regras::Produto& produto, bool grupoRd,
+                                     double referencia60) {
+    static constexpr std::array<std::string_view, 5> kTabelas = {"50000", "60000", "70000", "50000",
+                                                                 "90000"};
+    const std::string_view tabela = kTabelas.at(static_cast<std::size_t>(faixa - 5));
+    return regras::PrecosVariante(tabela, faixa == 7 ? referencia60 : 0, v, produto, grupoRd,
+                                  {valoresPadrao(), true})
+        .precos;
 }
 
 std::array<int, 4> quantidadesVariante(int faixa) {
@@ -358,17 +350,19 @@ std::vector<FamiliaNaLoja> montarFamilias(const Loja& loja, const Date& hoje, So
         if (f.categoria == Categoria::BicicletaUsada) {
             fl.estoque = 1;
         }
-        fl.linhas.push_back({&f,
-                             f.referencia,
-                             0,
-                             normais,
-                             {s.entre(10, 50), 0, 0, 0},
-                             calcular(loja, fl.produto, f.referencia, fl.compra, v1)});
+        const regras::CamposCalculo normal =
+            calcular(loja, fl.produto, f.referencia, fl.compra, v1);
+        fl.linhas.push_back({&f, f.referencia, 0, normais, {s.entre(10, 50), 0, 0, 0}, normal});
+        const regras::ValoresDaPlanilha valores = valoresDaPlanilha(normais, normal);
+        double referencia60 = 0;
         for (int faixa = 5; faixa <= 9; ++faixa) {
             if ((f.variantes & (1u << (faixa - 5))) == 0) {
                 continue;
             }
-            const auto p = precosVariante(faixa, normais, f.categoria, grupoRd);
+            const auto p = precosVariante(faixa, valores, fl.produto, grupoRd, referencia60);
+            if (faixa == 6) {
+                referencia60 = p[0];
+            }
             const std::int64_t codigo = codigoVariante(f.referencia, faixa);
             fl.linhas.push_back({&f, codigo, faixa, p, quantidadesVariante(faixa),
                                  calcular(loja, fl.produto, codigo, fl.compra, p[0])});
