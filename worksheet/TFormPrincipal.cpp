@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/numbers.h"
+#include "regras/calculo.h"
 #include "stores/lojas.h"
 #include "worksheet/area_rodape.h"
 #include "worksheet/areas.h"
@@ -127,6 +128,14 @@ TFormPrincipal::TFormPrincipal(Ambiente& ambiente)
     };
     paraCadaNomeDasAreas(declarado);
     paraCadaNomeDoRodape(declarado);
+    // The calculation rounds each of its values as the field shows it.
+    for (const auto& [nome, campo] : regras::CamposCalculo::kNomes) {
+        declarado(nome);
+        if (c(nome).casas != (regras::CamposCalculo{}.*campo).casas()) {
+            throw std::logic_error("campo do cálculo com outras casas decimais que o controle: " +
+                                   std::string(nome));
+        }
+    }
 
     const auto chaves = stores::chavesDaLista();
     definirItens("eLojas", std::vector<std::string>(chaves.begin(), chaves.end()));
