@@ -13,71 +13,33 @@
 // Embedded on the demo by default; with ZMV_TEST_FB_SERVER set (bench/run)
 // the same demo files are reached through that server.
 #include <benchmark/benchmark.h>
-#include <firebird/Interface.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "base/ini.h"
-#include "base/win1252.h"
 #include "bench/comandos_puros.h"
-#include "bench/demo_da_bancada.h"
-#include "db/firebird.h"
-#include "db/params.h"
-#include "db/tests/test_database.h"
-#include "forms/tests/dialogos_gravados.h"
-#include "stores/diretorio.h"
-#include "worksheet/TFormPrincipal.h"
+#include "bench/planilha_no_demo.h"
 
 namespace zmv::worksheet {
 namespace {
 
-namespace fb = Firebird;
-
-using bench::Gravador;
-using bench::Puro;
-
-// ---- the demo and the worksheet --------------------------------------------
-
 // state.range(0): the reference code loaded at VARDIN.
 void BM_CargaVersusComandosPuros(benchmark::State& state) {
     const std::string codigo = std::to_string(state.range(0));
-    const bench::Alvo a = bench::alvo();
-    db::FirebirdConnection real;
-    Gravador conexao(real);
+    bench::PlanilhaNoDemo p("VARDIN");
+    bench::Gravador& conexao = p.conexao;
     conexao.escritaPermitida = false;
-    forms::testing::DialogosGravados dialogos;
-    stores::DiretorioLojas diretorio;
-    Ambiente ambiente{conexao, dialogos, diretorio, bench::demoNoAlvo() / "cfg"};
-    TFormPrincipal f{ambiente};
-    f.definirTratadorDeErro([](const std::exception_ptr& e) { std::rethrow_exception(e); });
-    f.Criar();
-    f.Abrir("Cálculo de Preços", a.prefixo + (bench::demoNoAlvo() / "db" / "vardin.fdb").string(),
-            a.credenciais.user, a.credenciais.password);
-    diretorio.LerDiretorioLojas(bench::demoNoAlvo() / "cfg");
-    f.usuarioEscolhe("eLojas", "VARDIN");
     const auto carregar = [&] {
-        f.usuarioFoca("eCodigo");
-        f.usuarioDigita(codigo);
-        f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::Enter));
-        if (f.nomeDoFoco() != "eData") {
-            throw std::runtime_error("a carga não terminou");
-        }
-        dialogos.registros.clear();
+        p.carregar(codigo);
+        p.dialogos.registros.clear();
     };
     carregar();  // warm: attachments made, statements prepared
     conexao.gravando = true;
     carregar();
     conexao.gravando = false;
-    Puro puro(conexao.chamadas, a.credenciais);
+    bench::Puro puro(conexao.chamadas, p.alvo.credenciais);
     puro.executar();  // warm
 
     std::vector<double> planilha;
@@ -105,7 +67,7 @@ void BM_CargaVersusComandosPuros(benchmark::State& state) {
     state.counters["razao"] = mp / mc;
     state.counters["no_banco_us"] = bench::mediana(noBanco);
     state.counters["comandos"] = static_cast<double>(conexao.chamadas.size());
-    state.SetLabel(codigo + (a.prefixo.empty() ? " embutido" : " servidor"));
+    state.SetLabel(p.rotulo(codigo));
 }
 BENCHMARK(BM_CargaVersusComandosPuros)
     ->Arg(1000101)

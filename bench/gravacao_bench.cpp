@@ -21,12 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/comandos_puros.h"
-#include "bench/demo_da_bancada.h"
-#include "db/firebird.h"
-#include "forms/tests/dialogos_gravados.h"
-#include "stores/diretorio.h"
-#include "worksheet/TFormPrincipal.h"
+#include "bench/planilha_no_demo.h"
 
 namespace zmv::worksheet {
 namespace {
@@ -34,42 +29,19 @@ namespace {
 // state.range(0): the reference code saved at VARDIN.
 void BM_GravacaoVersusComandosPuros(benchmark::State& state) {
     const std::string codigo = std::to_string(state.range(0));
-    const bench::Alvo a = bench::alvo();
-    const auto& demo = bench::demoNoAlvo();
-    db::FirebirdConnection real;
-    bench::Gravador conexao(real);
-    forms::testing::DialogosGravados dialogos;
-    stores::DiretorioLojas diretorio;
-    Ambiente ambiente{conexao, dialogos, diretorio, demo / "cfg"};
-    TFormPrincipal f{ambiente};
-    f.definirTratadorDeErro([](const std::exception_ptr& e) { std::rethrow_exception(e); });
-    f.Criar();
-    f.Abrir("Cálculo de Preços", a.prefixo + (demo / "db" / "vardin.fdb").string(),
-            a.credenciais.user, a.credenciais.password);
-    f.Ativar();  // the permissions, as the launcher activates the module
-    if (!f.Permissoes.PermissaoCalculo) {
-        // The server's login is not among the demo's users: it is given
-        // the demo user's rights to save.
-        f.Permissoes.PermissaoCalculo = true;
-        f.Permissoes.PermissaoCalculo50000 = true;
-        f.mostrar("btGravar", true);
-    }
-    f.usuarioEscolhe("eLojas", "VARDIN");
+    bench::PlanilhaNoDemo p("VARDIN");
+    bench::Gravador& conexao = p.conexao;
+    auto& dialogos = p.dialogos;
     const auto carregar = [&] {
-        f.usuarioFoca("eCodigo");
-        f.usuarioDigita(codigo);
-        f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::Enter));
-        if (f.nomeDoFoco() != "eData") {
-            throw std::runtime_error("a carga não terminou");
-        }
+        p.carregar(codigo);
         // The clerk types a cash price: a sheet nobody edited saves nothing.
-        f.usuarioFoca("VlCalculado1");
-        f.usuarioDigita("120");
-        f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::Enter));
+        p.f.usuarioFoca("VlCalculado1");
+        p.f.usuarioDigita("120");
+        p.f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::Enter));
     };
     const auto gravar = [&] {
         dialogos.registros.clear();
-        f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::F5));
+        p.f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::F5));
     };
     // A save that ran ends on "Final de Gravação"; a refused one says why.
     const auto gravou = [&] {
@@ -98,8 +70,8 @@ void BM_GravacaoVersusComandosPuros(benchmark::State& state) {
     }
     const int transacoes = conexao.transacoes;
     const int commits = conexao.commits;
-    bench::Puro puro(conexao.chamadas, a.credenciais);
-    bench::Puro umAUm(conexao.chamadas, a.credenciais, true);
+    bench::Puro puro(conexao.chamadas, p.alvo.credenciais);
+    bench::Puro umAUm(conexao.chamadas, p.alvo.credenciais, true);
     puro.executar();  // warm
     umAUm.executar();
 
@@ -126,7 +98,7 @@ void BM_GravacaoVersusComandosPuros(benchmark::State& state) {
         const auto puros = [&] {
             comandos.push_back(cronometrar([&] { benchmark::DoNotOptimize(puro.executar()); }));
         };
-        const std::int64_t preparadosAntes = real.stats().prepares;
+        const std::int64_t preparadosAntes = p.real.stats().prepares;
         if (planilha.size() % 2 == 0) {
             daPlanilha();
             puros();
@@ -134,7 +106,7 @@ void BM_GravacaoVersusComandosPuros(benchmark::State& state) {
             puros();
             daPlanilha();
         }
-        preparados += real.stats().prepares - preparadosAntes;
+        preparados += p.real.stats().prepares - preparadosAntes;
         comandosUmAUm.push_back(cronometrar([&] { benchmark::DoNotOptimize(umAUm.executar()); }));
     }
     gravou();
@@ -150,7 +122,7 @@ void BM_GravacaoVersusComandosPuros(benchmark::State& state) {
     // first save.
     state.counters["preparos"] = static_cast<double>(preparados);
     state.counters["um_a_um_us"] = bench::mediana(comandosUmAUm);
-    state.SetLabel(codigo + (a.prefixo.empty() ? " embutido" : " servidor"));
+    state.SetLabel(p.rotulo(codigo));
 }
 BENCHMARK(BM_GravacaoVersusComandosPuros)
     ->Arg(1000101)
