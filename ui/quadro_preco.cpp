@@ -38,6 +38,15 @@ const QColor kMargem(40, 150, 70);
 const QColor kPrejuizo(200, 30, 30);
 const QColor kCredito(150, 200, 150);
 
+// A part's amount: its fields summed.
+double valorDe(const forms::Formulario& planilha, const Parte& p) {
+    double v = 0;
+    for (std::string_view c : p.campos) {
+        v += c.empty() ? 0 : planilha.ler(c);
+    }
+    return v;
+}
+
 QString dinheiro(double v) {
     return texto(base::formatarCasas(v, 2, true));
 }
@@ -71,11 +80,8 @@ void QuadroPreco::atualizar() {
         if (p.legenda[0] == '\0') {
             break;
         }
-        double v = 0;
-        for (std::string_view c : p.campos) {
-            v += c.empty() ? 0 : planilha_.ler(c);
-        }
-        dica += QStringLiteral("\n%1: %2").arg(QString::fromUtf8(p.legenda), dinheiro(v));
+        dica += QStringLiteral("\n%1: %2")
+                    .arg(QString::fromUtf8(p.legenda), dinheiro(valorDe(planilha_, p)));
     }
     const double margem = preco - planilha_.ler("eCusto");
     dica += QStringLiteral("\nMargem: %1 (Lucro %2%)")
@@ -107,11 +113,7 @@ void QuadroPreco::paintEvent(QPaintEvent*) {
         if (p.legenda[0] == '\0') {
             break;
         }
-        double v = 0;
-        for (std::string_view c : p.campos) {
-            v += c.empty() ? 0 : planilha_.ler(c);
-        }
-        const int w = px(std::max(0.0, v));
+        const int w = px(std::max(0.0, valorDe(planilha_, p)));
         g.fillRect(QRect(x, barra.top(), w, barra.height()), p.cor);
         x += w;
     }
