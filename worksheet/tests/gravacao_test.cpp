@@ -334,6 +334,42 @@ TEST_F(GravacaoTest, TheRetiredTableCodesAreRefusedAndTheNextOnesSave) {
     EXPECT_EQ(plano(), esperado);
 }
 
+TEST_F(GravacaoTest, EachClassOfCodeWritesItsOwnPartOfThePlan) {
+    // A family of its own, without variants.
+    loja.connect()->execute(schema::carga::kInserirProduto,
+                            produto(1000104, 40, {{"Codigo_Referencia", std::int64_t{1000104}}}));
+    using P = std::pair<std::string, std::int64_t>;
+    struct Caso {
+        const char* codigo;
+        std::vector<P> plano;
+    };
+    const Caso casos[] = {
+        {"1000104",
+         {{"UPDATE Produtos", 1000104}, {"UPDATE Calculo", 1000104}, {"DELETE Tabela", -1}}},
+        // A 50 000 code saves itself and its 80 000 sibling at its prices.
+        {"5000101",
+         {{"UPDATE Produtos", 5000101},
+          {"UPDATE Calculo", 5000101},
+          {"UPDATE Produtos", 8000101},
+          {"UPDATE Calculo", 8000101},
+          {"DELETE Tabela", -1}}},
+        {"6000101",
+         {{"UPDATE Produtos", 6000101}, {"UPDATE Calculo", 6000101}, {"DELETE Tabela", -1}}},
+        // An 80 000 code has no step of its own: only the purge runs.
+        {"8000101", {{"DELETE Tabela", -1}}},
+    };
+    TFormPrincipal f{ambiente};
+    abrir(f);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.codigo);
+        carregar(f, "RDK-1", caso.codigo, "30");
+        gravar(f);
+        ASSERT_TRUE(erros.empty()) << erros.front();
+        EXPECT_EQ(plano(), caso.plano);
+        EXPECT_EQ(dialogos.doTipo("status").back().texto, "Final de Gravação");
+    }
+}
+
 TEST_F(GravacaoTest, KeysAndClicksThatArriveWhileTheSaveRunsStartNoSecondSave) {
     TFormPrincipal f{ambiente};
     abrir(f);
