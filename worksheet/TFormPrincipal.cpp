@@ -52,6 +52,7 @@ forms::Controle controleDe(const Descritor& d, std::string nome, std::string_vie
     c.ordemTab = ordemTab;
     c.pai = std::string(pai);
     c.direitaParaEsquerda = d.direitaParaEsquerda;
+    c.atendeOcupado = d.atendeOcupado;
     return c;
 }
 
