@@ -17,7 +17,7 @@ VALUES (
     :Quant1, :Quant2, :Quant3, :Quant4, :Valor1, :Valor2, :Valor3, :Valor4,
     :Codigo, :Promocao, :CodRef, :loja))";
 
-constexpr std::string_view kLinhaTabela = R"(SELECT Codigo, CodRef, Promocao, loja,
+constexpr std::string_view kLinhaTabela = R"(SELECT Codigo, CodRef, Promocao, loja, titulo,
        Quant1, Quant2, Quant3, Quant4, Valor1, Valor2, Valor3, Valor4
   FROM Tabela
  WHERE Codigo = :Codigo)";

@@ -30,7 +30,7 @@ struct LinhaTabela {
 // (whatever its promotion) fails on the table's key.
 void inserirLinhaTabela(db::Connection& conexao, const LinhaTabela& linha);
 
-// The Tabela row of a code: Codigo, CodRef, Promocao, loja, Quant1 …
+// The Tabela row of a code: Codigo, CodRef, Promocao, loja, titulo, Quant1 …
 // Quant4, Valor1 … Valor4.
 std::optional<db::Row> linhaTabela(db::Connection& conexao, std::int64_t codigo);
 
