@@ -407,6 +407,15 @@ bool TFrmLote::EditarCelula(std::size_t linha, std::size_t coluna, const std::st
     return true;
 }
 
+bool TFrmLote::editarCelula(std::size_t linha, std::string_view nome, const std::string& texto) {
+    for (std::size_t i = 0; i < kNumColunasGrade; ++i) {
+        if (campo(kColunas[i].campo).nome == nome) {
+            return visiveis_[i] && EditarCelula(linha, i, texto);
+        }
+    }
+    return false;
+}
+
 std::filesystem::path TFrmLote::ArquivoDaLista() const {
     return amb_.pastaLista / kArquivoLista;
 }

@@ -98,6 +98,7 @@ class TFrmLote : public forms::Formulario, public forms::Grade {
     std::size_t linhasDaGrade() const override;
     std::vector<std::pair<std::string, std::string>> linhaDaGrade(std::size_t linha) const override;
     bool moverCursor(std::size_t linha) override;
+    bool editarCelula(std::size_t linha, std::string_view campo, const std::string& texto) override;
 
     // ---- what the run takes when the window closes
     bool ExecutarLote = false;
