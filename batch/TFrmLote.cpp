@@ -204,6 +204,9 @@ void TFrmLote::Declarar() {
     botao("btSalvar", "Salvar");
     botao("btAbrir", "Abrir");
     menu("pmFiltrar", "Filtrar", {"Exibir todos", "Não calculado", "Lucro Negativo"});
+    // Tries the whole list without writing anything and shows what the run
+    // would change; the window then comes back for "Executar".
+    botao("btSimular", "Simular");
     botao("btExecutar", "Executar").habilitado = false;
     botao("btFechar", "Fechar");
 
@@ -253,6 +256,14 @@ void TFrmLote::Declarar() {
     eventos("btExecutar").clique = [this] {
         ExecutarLote = true;
         fecharModal(kExecutar);
+    };
+    eventos("btSimular").clique = [this] {
+        if (csDados.empty()) {
+            return;
+        }
+        ExecutarLote = false;
+        SimularLote = true;
+        fecharModal(kSimular);
     };
     eventos("btFechar").clique = [this] {
         ExecutarLote = false;

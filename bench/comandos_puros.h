@@ -291,6 +291,8 @@ class Puro {
             } else if (const auto* dia = std::get_if<base::Date>(v);
                        dia != nullptr && tipo == SQL_TYPE_DATE) {
                 copiar(campo, data(*dia));
+            } else if (dia != nullptr && tipo == SQL_TIMESTAMP) {
+                copiar(campo, ISC_TIMESTAMP{data(*dia), 0});
             } else if (const auto* h = std::get_if<base::Time>(v);
                        h != nullptr && tipo == SQL_TYPE_TIME) {
                 copiar(campo, hora(*h));

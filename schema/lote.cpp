@@ -43,6 +43,14 @@ constexpr std::string_view kGravarPrecos = R"(UPDATE Produtos
        Vardin6 = :Vardin6
  WHERE Codigo = :Codigo)";
 
+constexpr std::string_view kPrecosDaFamilia = R"(SELECT p.Codigo, p.Vardin1, p.Vardin2, p.Vardin3,
+       p.Vardin4, p.Vardin5, p.Vardin6, p.Custo_Saida
+  FROM Produtos p
+ WHERE p.Codigo_Referencia = (SELECT r.Codigo_Referencia
+                                FROM Produtos r
+                               WHERE r.Codigo = :Codigo)
+ ORDER BY p.Codigo)";
+
 constexpr std::array<std::string_view, 6> kVardin = {"Vardin1", "Vardin2", "Vardin3",
                                                      "Vardin4", "Vardin5", "Vardin6"};
 
@@ -76,6 +84,10 @@ void entrarNaTabela(db::Connection& conexao, std::int64_t codigo, std::int64_t c
         .setInt("CodRef", codRef)
         .setText("titulo", "CALCULO EM LOTE");
     conexao.execute(kEntrarNaTabela, p, tx);
+}
+
+db::Rows precosDaFamilia(db::Connection& conexao, std::int64_t codigo, db::Transaction* tx) {
+    return conexao.query(kPrecosDaFamilia, db::Params().setInt("Codigo", codigo), tx);
 }
 
 std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,

@@ -35,6 +35,13 @@ db::Rows familia(db::Connection& conexao, std::int64_t codigoReferencia, Tabelas
 void entrarNaTabela(db::Connection& conexao, std::int64_t codigo, std::int64_t codRef,
                     std::string_view promocao, db::Transaction* tx = nullptr);
 
+// Codigo, Vardin1 … Vardin6 and Custo_Saida of every row of the family of
+// the product `codigo` (the rows sharing its Codigo_Referencia), lowest
+// code first; read in `tx` when given one, so a transaction sees its own
+// writes.
+db::Rows precosDaFamilia(db::Connection& conexao, std::int64_t codigo,
+                         db::Transaction* tx = nullptr);
+
 // Vardin1 … Vardin6 of the product whose Codigo is `codigo`; the rows
 // changed (0 for a code without a product).
 std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,

@@ -9,17 +9,22 @@
 // results window shows how far the run got.
 #include "worksheet/lote.h"
 
+#include <algorithm>
 #include <exception>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/numbers.h"
 #include "base/paths.h"
+#include "base/win1252.h"
 #include "batch/TFrmLote.h"
 #include "batch/arquivo_lista.h"
 #include "batch/planilha.h"
 #include "regras/lojas.h"
 #include "regras/lote.h"
+#include "regras/variantes.h"
 #include "schema/lote.h"
 #include "schema/promocoes.h"
 #include "worksheet/TFormPrincipal.h"
@@ -40,12 +45,67 @@ std::string& UltimaPlanilha() {
 constexpr std::string_view kSim = "SIM";
 constexpr std::string_view kNao = "NÃO";
 
+// The dry run's report beside the list, and how many of its lines the
+// dialog shows in full.
+constexpr std::string_view kArquivoSimulacao = "CalcTemp-simulacao.txt";
+constexpr std::ptrdiff_t kLinhasNaTela = 40;
+
 struct Opcoes {
     bool ListaComPrecos = false;
     bool NaoCalcular = false;
     bool GuardarPrecoAnterior = false;
     bool PermitirLucroNegativo = false;
     bool MaiorValorP3P4 = false;
+    bool operator==(const Opcoes&) const = default;
+};
+
+// The stored prices and cost of one code of a row's family.
+struct PrecosDoCodigo {
+    std::int64_t codigo = 0;
+    std::array<double, 6> precos{};
+    double custo = 0;
+    bool operator==(const PrecosDoCodigo&) const = default;
+};
+using PrecosDaFamilia = std::vector<PrecosDoCodigo>;
+
+PrecosDaFamilia lerFamilia(db::Connection& conexao, std::int64_t codigo, db::Transaction& tx) {
+    PrecosDaFamilia r;
+    for (const db::Row& linha : schema::lote::precosDaFamilia(conexao, codigo, &tx)) {
+        PrecosDoCodigo p;
+        p.codigo = linha.integer("Codigo").value_or(0);
+        for (std::size_t k = 0; k < 6; ++k) {
+            p.precos[k] = linha.number("Vardin" + std::to_string(k + 1)).value_or(0);
+        }
+        p.custo = linha.number("Custo_Saida").value_or(0);
+        r.push_back(p);
+    }
+    return r;
+}
+
+// The codes a row's writes changed, with what they hold afterwards.
+PrecosDaFamilia mudancas(const PrecosDaFamilia& antes, const PrecosDaFamilia& depois) {
+    PrecosDaFamilia r;
+    for (const PrecosDoCodigo& d : depois) {
+        const auto it = std::find_if(antes.begin(), antes.end(),
+                                     [&](const PrecosDoCodigo& a) { return a.codigo == d.codigo; });
+        if (it == antes.end() || !(*it == d)) {
+            r.push_back(d);
+        }
+    }
+    return r;
+}
+
+// A price in the report: two decimals, decimal comma.
+std::string preco(double v) {
+    return base::formatarNumero(v, "0.00");
+}
+
+// What a dry run found for one row: the family before and after the row's
+// writes, which were then rolled back.
+struct Simulado {
+    PrecosDaFamilia antes;
+    PrecosDaFamilia depois;
+    std::string marca;
 };
 
 // A run over the working list, on one worksheet.
@@ -56,7 +116,16 @@ class Execucao {
     void Executar();
 
   private:
+    // The batch window (again, after a dry run, with the same list and
+    // options); false when the run ends there.
+    bool AbrirJanela(bool deNovo);
+    // The question and the store check, then the run's modes on; false
+    // when the run ends there.
     bool Iniciar();
+    // Every row tried in a transaction that is rolled back; the report of
+    // what would change.
+    void Simular();
+    void Relatar(const std::vector<Simulado>& simulados);
     // The row's writes, in `tx`, and its mark.
     void Linha(ItemLote& item, std::size_t i, db::Transaction& tx);
     // Whether the row is done; nothing when it keeps the mark it has.
@@ -75,6 +144,12 @@ class Execucao {
     std::string loja_;
     std::vector<ItemLote> lista_;
     Opcoes op_;
+    bool simular_ = false;
+    // After a dry run: the list and options it tried and what it found,
+    // which "Executar" applies only where it still holds.
+    std::vector<ItemLote> listaSimulada_;
+    Opcoes opcoesSimuladas_;
+    std::vector<Simulado> previa_;
 };
 
 std::string chaveDaLoja(const TFormPrincipal& f) {
@@ -89,7 +164,7 @@ void Execucao::Desistir() {
     f_.focar("eCodigo");
 }
 
-bool Execucao::Iniciar() {
+bool Execucao::AbrirJanela(bool deNovo) {
     // 1.
     f_.LoteEmExecucao = true;
     f_.PararLotePedido = false;
@@ -102,6 +177,18 @@ bool Execucao::Iniciar() {
         lote.definirTratadorDeErro([this](const std::exception_ptr& erro) {
             f_.protegido([&erro] { std::rethrow_exception(erro); });
         });
+        if (deNovo) {
+            // The list and options the dry run tried, ready for "Executar".
+            lote.csDados = listaSimulada_;
+            lote.ListaComPrecos = op_.ListaComPrecos;
+            lote.OcultarColunas(op_.ListaComPrecos);
+            lote.habilitar("eNaoCalcular", op_.ListaComPrecos);
+            lote.marcar("eNaoCalcular", op_.NaoCalcular);
+            lote.marcar("eSalvarPrecos", op_.GuardarPrecoAnterior);
+            lote.marcar("eLucroNegativo", op_.PermitirLucroNegativo);
+            lote.marcar("eMaiorValor", op_.MaiorValorP3P4);
+            lote.habilitar("btExecutar", true);
+        }
         amb_.dialogos.exibirModal(lote);
         // 3.
         lista_ = lote.csDados;
@@ -111,11 +198,36 @@ bool Execucao::Iniciar() {
         op_.PermitirLucroNegativo = lote.PermitirLucroNegativo();
         op_.MaiorValorP3P4 = lote.MaiorValorP3P4();
         f_.ArquivoLote = UltimaPlanilha();
+        simular_ = lote.SimularLote;
         // 4.
-        if (lista_.empty() || !lote.ExecutarLote) {
+        if (lista_.empty() || (!lote.ExecutarLote && !simular_)) {
             Desistir();
             return false;
         }
+    }
+    // What was tried holds only for the very list and options tried.
+    if (lista_ != listaSimulada_ || !(op_ == opcoesSimuladas_)) {
+        previa_.clear();
+    }
+    return true;
+}
+
+bool Execucao::Iniciar() {
+    // 5. A dry run writes nothing: nothing to confirm.
+    if (simular_) {
+        // 6.
+        if (lista_.front().texto(C::Empresa) != loja_) {
+            amb_.dialogos.mensagem(f_.titulo(), "Cálculo não realizado.");
+            Desistir();
+            return false;
+        }
+        f_.marcar("eRodape", false);
+        f_.MarcaLote = true;
+        f_.definirProgresso("eProgressBar", 0, static_cast<int>(lista_.size()));
+        f_.mostrar("eProgressBar", true);
+        f_.habilitar("btPararLote", true);
+        f_.mostrar("btPararLote", true);
+        return true;
     }
     // 5.
     const std::string n = std::to_string(lista_.size());
@@ -404,12 +516,140 @@ void Execucao::Encerrar(std::optional<std::size_t> falhou) {
     f_.focar("eCodigo");
 }
 
-void Execucao::Executar() {
-    if (!Iniciar()) {
+void Execucao::Simular() {
+    std::vector<Simulado> simulados;
+    std::exception_ptr erro;
+    {
+        const forms::Formulario::Ocupado ocupado(f_);
+        for (std::size_t i = 0; i < lista_.size(); ++i) {
+            try {
+                ItemLote linha = lista_[i];
+                db::Connection& conexao = f_.ambiente().AIBZMV;
+                db::Transaction tx = conexao.begin();
+                const std::int64_t codigo = linha.inteiro(C::Codigo);
+                Simulado s;
+                s.antes = lerFamilia(conexao, codigo, tx);
+                Linha(linha, i + 1, tx);
+                s.depois = lerFamilia(conexao, codigo, tx);
+                s.marca = linha.texto(C::Calculado);
+                tx.rollback();
+                simulados.push_back(std::move(s));
+            } catch (...) {
+                erro = std::current_exception();
+                break;
+            }
+            if (f_.PararLotePedido) {
+                break;
+            }
+        }
+    }
+    f_.mostrar("eProgressBar", false);
+    f_.mostrar("btPararLote", false);
+    f_.definirTexto("Label8", "");
+    f_.LoteEmExecucao = false;
+    f_.MarcaLote = false;
+    f_.habilitar("btGravar", false);
+    f_.habilitar("btCalcular", false);
+    f_.marcar("eRodape", true);
+    if (erro) {
+        f_.protegido([&erro] { std::rethrow_exception(erro); });
+        previa_.clear();
+        listaSimulada_ = lista_;
         return;
+    }
+    Relatar(simulados);
+    listaSimulada_ = lista_;
+    opcoesSimuladas_ = op_;
+    previa_ = simulados.size() == lista_.size() ? std::move(simulados) : std::vector<Simulado>{};
+}
+
+void Execucao::Relatar(const std::vector<Simulado>& simulados) {
+    std::string texto;
+    std::size_t mudariam = 0;
+    std::size_t abaixo = 0;
+    for (std::size_t i = 0; i < simulados.size(); ++i) {
+        const Simulado& s = simulados[i];
+        const ItemLote& item = lista_[i];
+        const double minimo = item.real(C::PrecoMinimo);
+        const double minimo2 = item.real(C::PrecoMinimo2);
+        bool muda = false;
+        bool abaixoDoMinimo = false;
+        texto += "Registro " + std::to_string(i + 1) + "/" + std::to_string(lista_.size()) +
+                 ", código " + std::to_string(item.inteiro(C::Codigo)) + ": " +
+                 (s.marca.empty() ? std::string("-") : s.marca);
+        std::string pedidos;
+        for (std::size_t k = 0; k < 6; ++k) {
+            pedidos += (k == 0 ? " " : " / ") + preco(item.real(C::NovoPreco1 + k));
+        }
+        texto += "; pedidos" + pedidos + "\r\n";
+        for (const PrecosDoCodigo& depois : s.depois) {
+            const auto it =
+                std::find_if(s.antes.begin(), s.antes.end(),
+                             [&](const PrecosDoCodigo& a) { return a.codigo == depois.codigo; });
+            const PrecosDoCodigo antes = it != s.antes.end() ? *it : PrecosDoCodigo{};
+            if (antes == depois) {
+                continue;
+            }
+            muda = true;
+            std::string linha = "  " + std::string(regras::TabelaDoCodigo(depois.codigo)) + " " +
+                                std::to_string(depois.codigo) + ":";
+            for (std::size_t k = 0; k < 6; ++k) {
+                linha += (k == 0 ? " " : " / ") + preco(antes.precos[k]) + " > " +
+                         preco(depois.precos[k]);
+                const double m = k == 0 ? minimo : minimo2;
+                if (m > 0 && depois.precos[k] < m) {
+                    abaixoDoMinimo = true;
+                    linha += " (abaixo do mínimo " + preco(m) + ")";
+                }
+            }
+            const double p1 = depois.precos[0];
+            linha +=
+                "; custo " + preco(depois.custo) + "; margem " +
+                (p1 == 0 ? std::string("-")
+                         : base::formatarNumero(
+                               base::arredondarMeioPar(100 - depois.custo * 100 / p1, 2), "0.00") +
+                               "%");
+            texto += linha + "\r\n";
+        }
+        mudariam += muda ? 1 : 0;
+        abaixo += abaixoDoMinimo ? 1 : 0;
+    }
+    const std::string resumo = std::to_string(mudariam) + " de " + std::to_string(lista_.size()) +
+                               " registros mudariam de preço; " + std::to_string(abaixo) +
+                               " ficariam abaixo do preço mínimo. Nada foi gravado.";
+    const std::filesystem::path arquivo = amb_.pastaLista / kArquivoSimulacao;
+    std::error_code semPasta;
+    std::filesystem::create_directories(amb_.pastaLista, semPasta);
+    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
+    const std::string bytes = base::paraWin1252(resumo + "\r\n\r\n" + texto);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    std::string mostrado = resumo + "\r\n\r\n";
+    // The whole report when it is short; its file otherwise.
+    if (std::count(texto.begin(), texto.end(), '\n') <= kLinhasNaTela) {
+        mostrado += texto;
+    }
+    if (out) {
+        mostrado += "O relatório foi gravado em " + arquivo.string();
+    }
+    amb_.dialogos.informacao("Simulação do lote", mostrado);
+}
+
+void Execucao::Executar() {
+    bool deNovo = false;
+    for (;;) {
+        if (!AbrirJanela(deNovo) || !Iniciar()) {
+            return;
+        }
+        if (!simular_) {
+            break;
+        }
+        Simular();
+        deNovo = true;
     }
     std::optional<std::size_t> falhou;
     std::exception_ptr erro;
+    std::size_t diferentes = 0;
     {
         // The worksheet takes no input while the run works it.
         const forms::Formulario::Ocupado ocupado(f_);
@@ -418,8 +658,23 @@ void Execucao::Executar() {
             try {
                 // The row's copy changes only once its writes are committed.
                 ItemLote linha = item;
-                db::Transaction tx = f_.ambiente().AIBZMV.begin();
+                db::Connection& conexao = f_.ambiente().AIBZMV;
+                db::Transaction tx = conexao.begin();
+                const std::int64_t codigo = linha.inteiro(C::Codigo);
+                PrecosDaFamilia antes;
+                if (!previa_.empty()) {
+                    antes = lerFamilia(conexao, codigo, tx);
+                }
                 Linha(linha, i + 1, tx);
+                // After a dry run, a row is applied only as it was shown:
+                // the same codes changed to the same prices and costs.
+                if (!previa_.empty() && mudancas(antes, lerFamilia(conexao, codigo, tx)) !=
+                                            mudancas(previa_[i].antes, previa_[i].depois)) {
+                    tx.rollback();
+                    item.definirTexto(C::Calculado, kNao);
+                    ++diferentes;
+                    continue;
+                }
                 tx.commit();
                 item = std::move(linha);
             } catch (...) {
@@ -441,6 +696,12 @@ void Execucao::Executar() {
                                "O lote parou no código " + std::to_string(item.inteiro(C::Codigo)) +
                                    Andamento(*falhou + 1) +
                                    ": esse registro não foi gravado; os anteriores foram.");
+    }
+    if (diferentes > 0) {
+        amb_.dialogos.mensagem(f_.titulo(),
+                               std::to_string(diferentes) +
+                                   " registro(s) não foram gravados: o resultado não era mais o "
+                                   "da simulação.");
     }
     Encerrar(falhou);
 }

@@ -573,5 +573,134 @@ TEST_F(LoteTest, PararEndsTheRunAfterTheRowInProgressComplete) {
     EXPECT_EQ(f.c("Label8").texto, "");
 }
 
+// ---- a dry run ------------------------------------------------------------------
+
+class LoteSimuladoTest : public LoteTest {
+  protected:
+    // "Simular" in the first window; in the window that comes back,
+    // `antesDeExecutar` runs and then "Executar".
+    void simularEExecutar(const Lista& lista, const std::function<void()>& antesDeExecutar) {
+        dialogos.gravados.respostas.push_back(true);
+        int janela = 0;
+        dialogos.gravados.aoExibirModal = [&](forms::Formulario& form) {
+            auto& lote = dynamic_cast<batch::TFrmLote&>(form);
+            ++janela;
+            if (janela == 1) {
+                lote.csDados = lista.itens;
+                lote.ListaComPrecos = lista.comPrecos;
+                lote.marcar("eNaoCalcular", lista.naoCalcular);
+                ASSERT_TRUE(lote.usuarioClica("btSimular"));
+            } else if (janela == 2) {
+                listaReaberta = lote.csDados;
+                naoCalcularReaberto = lote.c("eNaoCalcular").marcado;
+                executarReaberto = lote.c("btExecutar").habilitado;
+                escritasDaSimulacao = conexao.writes().size();
+                antesDeExecutar();
+                ASSERT_TRUE(lote.usuarioClica("btExecutar"));
+            } else {
+                resultados = lote.csDados;
+            }
+        };
+        conexao.clearWrites();
+        f.protegido([&] { AbrirLote(f); });
+        janelas = janela;
+    }
+
+    std::vector<ItemLote> listaReaberta;
+    bool naoCalcularReaberto = false;
+    bool executarReaberto = false;
+    std::size_t escritasDaSimulacao = 0;
+};
+
+TEST_F(LoteSimuladoTest, ADryRunShowsWhatWouldChangeWritesNothingAndExecutarAppliesIt) {
+    abrir();
+    Lista lista;
+    lista.naoCalcular = true;
+    ItemLote abaixo = comPrecos(item(1000102), {60, 61, 62, 63, 64, 65}, 1);
+    abaixo.definirReal(C::PrecoMinimo2, 62.5);
+    ItemLote igual = comPrecos(item(1000103), {50, 51, 52, 53, 54, 55}, 1);
+    lista.itens = {abaixo, igual};
+    std::array<double, 6> duranteASimulacao{};
+    simularEExecutar(lista, [&] { duranteASimulacao = precos(1000102); });
+    ASSERT_TRUE(erros.empty()) << erros.front();
+
+    // The dry run wrote nothing (its writes rolled back) and the window came
+    // back with the same list and options, ready to execute.
+    EXPECT_EQ(duranteASimulacao, kProdutos[2].precos);
+    EXPECT_EQ(listaReaberta, lista.itens);
+    EXPECT_TRUE(naoCalcularReaberto);
+    EXPECT_TRUE(executarReaberto);
+    EXPECT_GT(escritasDaSimulacao, 0U);
+    const auto relatorio = dialogos.gravados.doTipo("info");
+    ASSERT_EQ(relatorio.size(), 1U);
+    EXPECT_EQ(relatorio[0].titulo, "Simulação do lote");
+    const std::string esperado =
+        "1 de 2 registros mudariam de preço; 1 ficariam abaixo do preço mínimo. Nada foi "
+        "gravado.\r\n\r\n"
+        "Registro 1/2, código 1000102: SIM; pedidos 60,00 / 61,00 / 62,00 / 63,00 / 64,00 / "
+        "65,00\r\n"
+        "  NORMAL 1000102: 40,00 > 60,00 / 41,00 > 61,00 (abaixo do mínimo 62,50) / 42,00 > "
+        "62,00 (abaixo do mínimo 62,50) / 43,00 > 63,00 / 44,00 > 64,00 / 45,00 > 65,00; custo "
+        "10,00; margem 83,33%\r\n"
+        "Registro 2/2, código 1000103: SIM; pedidos 50,00 / 51,00 / 52,00 / 53,00 / 54,00 / "
+        "55,00\r\n";
+    EXPECT_EQ(relatorio[0].texto.substr(0, esperado.size()), esperado);
+    // "Executar" then applied exactly that.
+    EXPECT_EQ(janelas, 3);
+    EXPECT_EQ(marcas(), (std::vector<std::string>{"SIM", "SIM"}));
+    EXPECT_EQ(precos(1000102), (std::array<double, 6>{60, 61, 62, 63, 64, 65}));
+    EXPECT_TRUE(textosDe("plain").empty());
+}
+
+TEST_F(LoteSimuladoTest, ARowWhoseResultChangedSinceTheDryRunIsNotWritten) {
+    abrir();
+    Lista lista;
+    lista.itens = {comPrecos(item(1000102), {60, 61, 62, 63, 64, 65}, 1),
+                   comPrecos(item(1000103), {70, 71, 72, 73, 74, 75}, 1)};
+    simularEExecutar(lista, [&] {
+        // Meanwhile another clerk records a calculation of 1000103 with
+        // other purchase costs: its cost would not be the one shown.
+        real.execute(
+            schema::carga::kInserirCalculo,
+            linha(schema::carga::kInserirCalculo, {{"Codigo", std::int64_t{1000103}},
+                                                   {"Codigo_Referencia", std::int64_t{1000103}},
+                                                   {"Nota_Fiscal", 25.0},
+                                                   {"Pedido", 25.0},
+                                                   {"CAT", 100.0}}));
+    });
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(marcas(), (std::vector<std::string>{"SIM", "NÃO"}));
+    EXPECT_EQ(precos(1000102), (std::array<double, 6>{60, 61, 62, 63, 64, 65}));
+    EXPECT_EQ(precos(1000103), kProdutos[3].precos);
+    EXPECT_EQ(textosDe("plain"),
+              (std::vector<std::string>{
+                  "1 registro(s) não foram gravados: o resultado não era mais o da simulação."}));
+}
+
+TEST_F(LoteSimuladoTest, AListEditedAfterTheDryRunRunsAsAnyOther) {
+    abrir();
+    Lista lista;
+    lista.naoCalcular = true;
+    lista.itens = {comPrecos(item(1000102), {60, 61, 62, 63, 64, 65}, 1)};
+    dialogos.gravados.respostas.push_back(true);
+    int janela = 0;
+    dialogos.gravados.aoExibirModal = [&](forms::Formulario& form) {
+        auto& lote = dynamic_cast<batch::TFrmLote&>(form);
+        if (++janela == 1) {
+            lote.csDados = lista.itens;
+            lote.ListaComPrecos = true;
+            lote.marcar("eNaoCalcular", true);
+            lote.clicar("btSimular");
+        } else if (janela == 2) {
+            ASSERT_TRUE(lote.editarCelula(0, "NovoPreco1", "66"));
+            lote.clicar("btExecutar");
+        }
+    };
+    f.protegido([&] { AbrirLote(f); });
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(precos(1000102), (std::array<double, 6>{66, 61, 62, 63, 64, 65}));
+    EXPECT_TRUE(textosDe("plain").empty());
+}
+
 }  // namespace
 }  // namespace zmv::worksheet
