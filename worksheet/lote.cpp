@@ -7,6 +7,11 @@
 // prices and save commit together or not at all. A failure stops the run
 // after rolling the failing row back; the rows before it stay saved and the
 // results window shows how far the run got.
+//
+// "Simular" runs the same rows through the same code, each in a transaction
+// that is rolled back, and reports what each row would change; "Executar"
+// afterwards commits a row only when it changes the same codes to the same
+// prices and costs as reported.
 #include "worksheet/lote.h"
 
 #include <algorithm>
