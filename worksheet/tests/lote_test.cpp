@@ -336,6 +336,12 @@ TEST_F(LoteTest, RuleCalculoTakesOnlyPrice1AndTheWorksheetDerivesTheRestAsForACl
     EXPECT_EQ(marcas(), (std::vector<std::string>{"SIM"}));
     const auto gravados = precos(1000102);
     EXPECT_EQ(gravados[0], 60);
+    // While the run works, loading reads no headquarters prices and the save
+    // does not beep: the one sound is the run's end.
+    for (const std::string& status : textosDe("status")) {
+        EXPECT_NE(status, "Colhendo informações da Vardin");
+    }
+    EXPECT_EQ(textosDe("beep"), (std::vector<std::string>{"error"}));
 
     // A clerk typing 60 as the cash price and walking the prices down to
     // the second counter price gets the same six prices.
@@ -468,6 +474,19 @@ TEST_F(LoteTest, PriceOnlyIndividualWithAPriceMissingEverywhereWritesNoPriceEven
     EXPECT_EQ(precos(1000103), kProdutos[3].precos);
     EXPECT_EQ(schema::flags::promocao(real, 1000103)->integer("flag2"), 3);
     EXPECT_EQ(precos(1000102), (std::array<double, 6>{60, 41, 62, 43, 64, 65}));
+}
+
+TEST_F(LoteTest, PriceOnlyForACodeWithoutAProductWritesNothingAndIsNotDone) {
+    abrir();
+    Lista lista;
+    lista.naoCalcular = true;
+    ItemLote semProduto = comPrecos(item(1999999), {20, 0, 0, 0, 0, 0}, 0);
+    semProduto.definirTexto(C::Tabela, "S");
+    lista.itens = {semProduto};
+    rodar(lista);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(marcas(), (std::vector<std::string>{"NÃO"}));
+    EXPECT_FALSE(schema::promocoes::linhaTabela(real, 1999999));
 }
 
 // ---- refusals before the loop ---------------------------------------------------
