@@ -206,6 +206,9 @@ void TFrmLote::Declarar() {
     botao("btSalvar", "Salvar");
     botao("btAbrir", "Abrir");
     menu("pmFiltrar", "Filtrar", {"Exibir todos", "Não calculado", "Lucro Negativo"});
+    // Tries the whole list without writing anything and shows what the run
+    // would change; the window then comes back for "Executar".
+    botao("btSimular", "Simular");
     botao("btExecutar", "Executar").habilitado = false;
     botao("btFechar", "Fechar");
 
@@ -265,6 +268,14 @@ void TFrmLote::Declarar() {
     eventos("btExecutar").clique = [this] {
         ExecutarLote = true;
         fecharModal(kExecutar);
+    };
+    eventos("btSimular").clique = [this] {
+        if (csDados.empty()) {
+            return;
+        }
+        ExecutarLote = false;
+        SimularLote = true;
+        fecharModal(kSimular);
     };
     eventos("btFechar").clique = [this] {
         ExecutarLote = false;
@@ -417,6 +428,15 @@ bool TFrmLote::EditarCelula(std::size_t linha, std::size_t coluna, const std::st
     }
     MudouGrade();
     return true;
+}
+
+bool TFrmLote::editarCelula(std::size_t linha, std::string_view nome, const std::string& texto) {
+    for (std::size_t i = 0; i < kNumColunasGrade; ++i) {
+        if (campo(kColunas[i].campo).nome == nome) {
+            return visiveis_[i] && EditarCelula(linha, i, texto);
+        }
+    }
+    return false;
 }
 
 std::filesystem::path TFrmLote::ArquivoDaLista() const {

@@ -10,7 +10,7 @@
 // Controls: btImportar, pmTirarTabela, the option boxes eNaoCalcular,
 // eLucroNegativo, eSalvarPrecos, eMaiorValor, eValorMinimo; the grid
 // DBGrid1; ePerc and btTodos, lblQtd, btInserir, btLimparLista, btDeletar,
-// btSalvar, btAbrir, pmFiltrar, btExecutar, btFechar; the insert panel
+// btSalvar, btAbrir, pmFiltrar, btSimular, btExecutar, btFechar; the insert panel
 // panInserir with eCodigo and btFecharPainel; the import's progress bar
 // eProgresso and lblProgresso.
 #include <array>
@@ -67,6 +67,9 @@ class TFrmLote : public forms::Formulario, public forms::Grade {
   public:
     // The window closed with "Executar".
     static constexpr int kExecutar = 1;
+    // The window closed with "Simular": the run is to be tried without
+    // writing anything.
+    static constexpr int kSimular = 2;
 
     explicit TFrmLote(AmbienteLote& ambiente);
 
@@ -102,9 +105,11 @@ class TFrmLote : public forms::Formulario, public forms::Grade {
     std::size_t linhasDaGrade() const override;
     std::vector<std::pair<std::string, std::string>> linhaDaGrade(std::size_t linha) const override;
     bool moverCursor(std::size_t linha) override;
+    bool editarCelula(std::size_t linha, std::string_view campo, const std::string& texto) override;
 
     // ---- what the run takes when the window closes
     bool ExecutarLote = false;
+    bool SimularLote = false;
     bool ListaComPrecos = false;
     bool NaoCalcular() const { return c("eNaoCalcular").marcado; }
     bool GuardarPrecoAnterior() const { return c("eSalvarPrecos").marcado; }

@@ -4,8 +4,9 @@
 // everything on and notes each statement; the bare side prepares the
 // recorded SQL once on warm attachments of its own and runs it with the
 // recorded values, every row fetched and nothing decoded. Statements that
-// ran inside one of the worksheet's transactions run inside one write
-// transaction per pass, committed at the end; the others as the working
+// ran inside one of the worksheet's transactions run inside one bare write
+// transaction for each of those, committed where the next one begins (a
+// save is one; a batch run has one per row); the others as the working
 // connection runs them (reads in a kept read-only transaction, writes in a
 // transaction of their own).
 #include <firebird/Interface.h>
@@ -33,8 +34,8 @@ struct Chamada {
     std::string banco;  // connection string in use
     std::string sql;
     db::Params params;
-    bool escrita = false;      // execute(), not query()
-    bool naTransacao = false;  // inside a transaction the worksheet began
+    bool escrita = false;  // execute(), not query()
+    int transacao = 0;     // the worksheet's transaction it ran in, 1, 2, …; 0: none
 };
 
 // Passes everything on to the real connection and, while `gravando`, notes
@@ -65,10 +66,11 @@ class Gravador final : public db::Connection {
     bool connected() const override { return real_.connected(); }
     void reconnect() override { real_.reconnect(); }
     db::Transaction begin() override {
+        int id = 0;
         if (gravando) {
-            ++transacoes;
+            id = ++transacoes;
         }
-        return db::Transaction(std::make_unique<Contada>(real_.begin(), *this));
+        return db::Transaction(std::make_unique<Contada>(real_.begin(), *this, id));
     }
     db::Rows query(std::string_view sql, const db::Params& p, db::Transaction* tx) override {
         anotar(sql, p, false, tx);
@@ -93,7 +95,8 @@ class Gravador final : public db::Connection {
     // The real transaction, with its commits counted.
     class Contada final : public db::Transaction::Impl {
       public:
-        Contada(db::Transaction real, Gravador& dono) : real_(std::move(real)), dono_(dono) {}
+        Contada(db::Transaction real, Gravador& dono, int id)
+            : real_(std::move(real)), dono_(dono), id_(id) {}
         void commit() override {
             real_.commit();
             if (dono_.gravando) {
@@ -103,10 +106,12 @@ class Gravador final : public db::Connection {
         void rollback() override { real_.rollback(); }
         bool active() const override { return real_.active(); }
         db::Transaction& real() { return real_; }
+        int id() const { return id_; }
 
       private:
         db::Transaction real_;
         Gravador& dono_;
+        int id_;
     };
 
     static db::Transaction* desembrulhar(db::Transaction* tx) {
@@ -115,8 +120,8 @@ class Gravador final : public db::Connection {
 
     void anotar(std::string_view sql, const db::Params& p, bool escrita, db::Transaction* tx) {
         if (gravando) {
-            chamadas.push_back(
-                {real_.connectionString(), std::string(sql), p, escrita, tx != nullptr});
+            const int id = tx == nullptr ? 0 : static_cast<Contada*>(tx->impl())->id();
+            chamadas.push_back({real_.connectionString(), std::string(sql), p, escrita, id});
         }
     }
 
@@ -159,7 +164,7 @@ class Puro {
                 it = b.preparados.emplace(c.sql, std::move(p)).first;
             }
             passos_.push_back(
-                {&b, &it->second, &c.params, c.escrita, c.naTransacao && !(umAUm && c.escrita)});
+                {&b, &it->second, &c.params, c.escrita, umAUm && c.escrita ? 0 : c.transacao});
         }
     }
     ~Puro() {
@@ -182,16 +187,28 @@ class Puro {
     std::size_t executar() {
         fb::CheckStatusWrapper s(st_);
         std::size_t linhas = 0;
-        std::vector<std::pair<Banco*, fb::ITransaction*>> abertas;
+        // The bare transactions of the worksheet's transaction in progress,
+        // one per attachment it reached.
+        int emCurso = 0;
+        std::map<Banco*, fb::ITransaction*> abertas;
+        const auto fechar = [&] {
+            for (auto& [b, tra] : abertas) {
+                tra->commit(&s);
+                checar(st_);
+            }
+            abertas.clear();
+        };
         for (const Passo& passo : passos_) {
             fb::ITransaction* tra = passo.banco->leitura;
             bool propria = false;
-            if (passo.naTransacao) {
-                auto it = std::find_if(abertas.begin(), abertas.end(),
-                                       [&](const auto& a) { return a.first == passo.banco; });
+            if (passo.transacao != 0) {
+                if (passo.transacao != emCurso) {
+                    fechar();
+                    emCurso = passo.transacao;
+                }
+                auto it = abertas.find(passo.banco);
                 if (it == abertas.end()) {
-                    abertas.emplace_back(passo.banco, escrita(passo.banco->att, &s));
-                    it = std::prev(abertas.end());
+                    it = abertas.emplace(passo.banco, escrita(passo.banco->att, &s)).first;
                 }
                 tra = it->second;
             } else if (passo.escrita) {
@@ -204,10 +221,7 @@ class Puro {
                 checar(st_);
             }
         }
-        for (auto& [b, tra] : abertas) {
-            tra->commit(&s);
-            checar(st_);
-        }
+        fechar();
         return linhas;
     }
 
@@ -229,7 +243,7 @@ class Puro {
         Preparado* preparado;
         const db::Params* params;
         bool escrita;
-        bool naTransacao;
+        int transacao;
     };
 
     std::size_t rodar(Preparado& p, const db::Params& params, fb::ITransaction* tra,

@@ -55,6 +55,11 @@ struct Controle {
     // replaces the whole text.
     bool textoSelecionado = false;
 
+    // A button that answers while an operation runs (the stop button of a
+    // long run): it takes a click then, and never the focus, so the
+    // operation's own focus moves stay as they were.
+    bool atendeOcupado = false;
+
     bool editavel() const;
     bool aceitaFoco() const;
 };

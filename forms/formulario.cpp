@@ -456,10 +456,10 @@ bool Formulario::usuarioAciona(std::string_view nome) {
 }
 
 bool Formulario::acionar(std::string_view nome, bool comMouse) {
-    if (ocupado()) {
+    Controle& alvo = mut(nome);
+    if (ocupado() && !alvo.atendeOcupado) {
         return false;
     }
-    Controle& alvo = mut(nome);
     if (!alvo.habilitado || !visivelDeFato(alvo)) {
         return false;
     }
@@ -468,7 +468,8 @@ bool Formulario::acionar(std::string_view nome, bool comMouse) {
         if (auto it = eventos_.find(nome); it != eventos_.end()) {
             ev = &it->second;
         }
-        if (alvo.aceitaFoco() && alvo.tipo != Tipo::Rotulo && foco_ != &alvo) {
+        if (alvo.aceitaFoco() && alvo.tipo != Tipo::Rotulo && !alvo.atendeOcupado &&
+            foco_ != &alvo) {
             focar(nome);
         }
         // As with a real button: pressed, then the click happens while the

@@ -13,7 +13,8 @@
 //   controls (or controls inside a hidden group) take no focus and no input.
 // - While an operation runs (Ocupado), user input is ignored, so no second
 //   operation can start inside the first while the status banner lets
-//   pending events run.
+//   pending events run; only a button declared atendeOcupado (a stop
+//   button) takes a click then.
 // - An exception escaping a handler started by user input goes to the
 //   form's error handler; it never reaches the view.
 #include <cstdint>

@@ -68,7 +68,7 @@ std::string montar(std::string_view inicio, const std::array<Peca, N>& pecas) {
 
 template <std::size_t N>
 void rodar(db::Connection& conexao, std::int64_t produto, std::string_view inicio,
-           const std::array<Peca, N>& pecas) {
+           const std::array<Peca, N>& pecas, db::Transaction* tx) {
     db::Params p;
     p.setInt("produto", produto);
     bool algum = false;
@@ -79,7 +79,7 @@ void rodar(db::Connection& conexao, std::int64_t produto, std::string_view inici
         }
     }
     if (algum) {
-        conexao.execute(montar(inicio, pecas), p);
+        conexao.execute(montar(inicio, pecas), p, tx);
     }
 }
 
@@ -141,12 +141,14 @@ void gravarCalcAuto(db::Connection& conexao, std::string_view codigoReferencia,
                                       {"Codigo_Referencia", std::string(codigoReferencia)}});
 }
 
-void gravarFlagsLote(db::Connection& conexao, std::int64_t produto, const FlagsLote& valores) {
-    rodar(conexao, produto, kInicioFlags, pecasFlags(valores));
+void gravarFlagsLote(db::Connection& conexao, std::int64_t produto, const FlagsLote& valores,
+                     db::Transaction* tx) {
+    rodar(conexao, produto, kInicioFlags, pecasFlags(valores), tx);
 }
 
-void gravarComprasLote(db::Connection& conexao, std::int64_t produto, const ComprasLote& valores) {
-    rodar(conexao, produto, kInicioCompras, pecasCompras(valores));
+void gravarComprasLote(db::Connection& conexao, std::int64_t produto, const ComprasLote& valores,
+                       db::Transaction* tx) {
+    rodar(conexao, produto, kInicioCompras, pecasCompras(valores), tx);
 }
 
 std::string sqlFlagsLote(const FlagsLote& valores) {

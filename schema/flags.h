@@ -35,18 +35,20 @@ void gravarCalcAuto(db::Connection& conexao, std::string_view codigoReferencia,
 // The batch writers: only the columns given are written (an absent one
 // keeps its stored value); the statement is assembled from fixed pieces,
 // every value bound, the flags as text and the code as an integer. Nothing
-// runs when no column is given.
+// runs when no column is given. Given a transaction, they join it.
 struct FlagsLote {
     std::array<std::optional<std::string>, 6> flags;
     std::optional<std::string> abc;
 };
-void gravarFlagsLote(db::Connection& conexao, std::int64_t produto, const FlagsLote& valores);
+void gravarFlagsLote(db::Connection& conexao, std::int64_t produto, const FlagsLote& valores,
+                     db::Transaction* tx = nullptr);
 
 struct ComprasLote {
     std::array<std::optional<std::string>, 3> flags;
     std::optional<std::string> observacao;
 };
-void gravarComprasLote(db::Connection& conexao, std::int64_t produto, const ComprasLote& valores);
+void gravarComprasLote(db::Connection& conexao, std::int64_t produto, const ComprasLote& valores,
+                       db::Transaction* tx = nullptr);
 
 // The statement texts the batch writers run, for the tests.
 std::string sqlFlagsLote(const FlagsLote& valores);

@@ -28,6 +28,32 @@ constexpr std::string_view kFamilia = R"(SELECT p.Codigo, p.Nome, p.Tipo, p.Cor,
         OR (p.Tabela = '90' AND :Usa90 = 1))
  ORDER BY p.Codigo)";
 
+constexpr std::string_view kEntrarNaTabela = R"(UPDATE OR INSERT INTO Tabela (
+    Promocao, loja, Codigo, CodRef, titulo)
+VALUES (
+    :Promocao, :loja, :Codigo, :CodRef, :titulo)
+MATCHING (Codigo))";
+
+constexpr std::string_view kGravarPrecos = R"(UPDATE Produtos
+   SET Vardin1 = :Vardin1,
+       Vardin2 = :Vardin2,
+       Vardin3 = :Vardin3,
+       Vardin4 = :Vardin4,
+       Vardin5 = :Vardin5,
+       Vardin6 = :Vardin6
+ WHERE Codigo = :Codigo)";
+
+constexpr std::string_view kPrecosDaFamilia = R"(SELECT p.Codigo, p.Vardin1, p.Vardin2, p.Vardin3,
+       p.Vardin4, p.Vardin5, p.Vardin6, p.Custo_Saida
+  FROM Produtos p
+ WHERE p.Codigo_Referencia = (SELECT r.Codigo_Referencia
+                                FROM Produtos r
+                               WHERE r.Codigo = :Codigo)
+ ORDER BY p.Codigo)";
+
+constexpr std::array<std::string_view, 6> kVardin = {"Vardin1", "Vardin2", "Vardin3",
+                                                     "Vardin4", "Vardin5", "Vardin6"};
+
 std::int64_t um(bool sim) {
     return sim ? 1 : 0;
 }
@@ -47,6 +73,31 @@ db::Rows familia(db::Connection& conexao, std::int64_t codigoReferencia, Tabelas
         .setInt("Usa80", um(tabelas.t80))
         .setInt("Usa90", um(tabelas.t90));
     return conexao.query(kFamilia, p);
+}
+
+void entrarNaTabela(db::Connection& conexao, std::int64_t codigo, std::int64_t codRef,
+                    std::string_view promocao, db::Transaction* tx) {
+    db::Params p;
+    p.setText("Promocao", std::string(promocao))
+        .setText("loja", "BREVANO")
+        .setInt("Codigo", codigo)
+        .setInt("CodRef", codRef)
+        .setText("titulo", "CALCULO EM LOTE");
+    conexao.execute(kEntrarNaTabela, p, tx);
+}
+
+db::Rows precosDaFamilia(db::Connection& conexao, std::int64_t codigo, db::Transaction* tx) {
+    return conexao.query(kPrecosDaFamilia, db::Params().setInt("Codigo", codigo), tx);
+}
+
+std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
+                          const std::array<double, 6>& precos, db::Transaction* tx) {
+    db::Params p;
+    for (std::size_t i = 0; i < precos.size(); ++i) {
+        p.set(kVardin[i], db::Value{precos[i]});
+    }
+    p.setInt("Codigo", codigo);
+    return conexao.execute(kGravarPrecos, p, tx);
 }
 
 }  // namespace zmv::schema::lote

@@ -1,8 +1,10 @@
 #pragma once
 // Statements of the batch window: the product a typed code names, and the
 // family a workbook row names, with its previous and minimum prices.
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "db/connection.h"
 
@@ -24,5 +26,25 @@ struct TabelasEmUso {
 // preco_anterior); the family's minimum prices preco_minimo and
 // preco_minimo2 (0 without a row in produtos_preco_minimo).
 db::Rows familia(db::Connection& conexao, std::int64_t codigoReferencia, TabelasEmUso tabelas);
+
+// The writers of the automatic run; each joins `tx` when given one and
+// commits on its own otherwise.
+
+// The run's Tabela row of a code, update or insert matching on Codigo:
+// Promocao, loja "BREVANO", CodRef and titulo "CALCULO EM LOTE".
+void entrarNaTabela(db::Connection& conexao, std::int64_t codigo, std::int64_t codRef,
+                    std::string_view promocao, db::Transaction* tx = nullptr);
+
+// Codigo, Vardin1 … Vardin6 and Custo_Saida of every row of the family of
+// the product `codigo` (the rows sharing its Codigo_Referencia), lowest
+// code first; read in `tx` when given one, so a transaction sees its own
+// writes.
+db::Rows precosDaFamilia(db::Connection& conexao, std::int64_t codigo,
+                         db::Transaction* tx = nullptr);
+
+// Vardin1 … Vardin6 of the product whose Codigo is `codigo`; the rows
+// changed (0 for a code without a product).
+std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
+                          const std::array<double, 6>& precos, db::Transaction* tx = nullptr);
 
 }  // namespace zmv::schema::lote

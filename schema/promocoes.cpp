@@ -17,7 +17,7 @@ VALUES (
     :Quant1, :Quant2, :Quant3, :Quant4, :Valor1, :Valor2, :Valor3, :Valor4,
     :Codigo, :Promocao, :CodRef, :loja))";
 
-constexpr std::string_view kLinhaTabela = R"(SELECT Codigo, CodRef, Promocao, loja,
+constexpr std::string_view kLinhaTabela = R"(SELECT Codigo, CodRef, Promocao, loja, titulo,
        Quant1, Quant2, Quant3, Quant4, Valor1, Valor2, Valor3, Valor4
   FROM Tabela
  WHERE Codigo = :Codigo)";
@@ -79,8 +79,8 @@ std::optional<db::Row> linhaTabela(db::Connection& conexao, std::int64_t codigo)
     return conexao.queryOne(kLinhaTabela, {{"Codigo", codigo}});
 }
 
-void removerDaTabela(db::Connection& conexao, std::int64_t codigo) {
-    conexao.execute(kRemoverDaTabela, {{"Codigo", codigo}});
+void removerDaTabela(db::Connection& conexao, std::int64_t codigo, db::Transaction* tx) {
+    conexao.execute(kRemoverDaTabela, {{"Codigo", codigo}}, tx);
 }
 
 void removerDaTabela(db::Connection& conexao, std::int64_t codigo, std::int64_t outroCodigo) {
@@ -93,8 +93,8 @@ void atualizarQuantidadesPorProcedimento(db::Connection& conexao, std::int64_t c
 }
 
 void atualizarQuantidades(db::Connection& conexao, std::int64_t codigo,
-                          const std::array<std::int64_t, 4>& quantidades) {
-    conexao.execute(kAtualizarQuantidades, dasQuantidades(codigo, quantidades));
+                          const std::array<std::int64_t, 4>& quantidades, db::Transaction* tx) {
+    conexao.execute(kAtualizarQuantidades, dasQuantidades(codigo, quantidades), tx);
 }
 
 }  // namespace zmv::schema::promocoes

@@ -2,7 +2,8 @@
 // Statements of the worksheet's promotion area on a store database: the
 // variant row a tick publishes, the Tabela row it writes, the removal of a
 // variant's rows and the quantity steps of a product code. Every value is
-// bound; each statement runs in a short transaction of its own and commits.
+// bound; each statement runs in a short transaction of its own and commits,
+// unless it is given one to join.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -29,12 +30,13 @@ struct LinhaTabela {
 // (whatever its promotion) fails on the table's key.
 void inserirLinhaTabela(db::Connection& conexao, const LinhaTabela& linha);
 
-// The Tabela row of a code: Codigo, CodRef, Promocao, loja, Quant1 …
+// The Tabela row of a code: Codigo, CodRef, Promocao, loja, titulo, Quant1 …
 // Quant4, Valor1 … Valor4.
 std::optional<db::Row> linhaTabela(db::Connection& conexao, std::int64_t codigo);
 
-// Deletes every Tabela row of the code, whatever its promotion.
-void removerDaTabela(db::Connection& conexao, std::int64_t codigo);
+// Deletes every Tabela row of the code, whatever its promotion. Given a
+// transaction, the statements here join it instead of committing alone.
+void removerDaTabela(db::Connection& conexao, std::int64_t codigo, db::Transaction* tx = nullptr);
 // The same for two codes at once, in one statement.
 void removerDaTabela(db::Connection& conexao, std::int64_t codigo, std::int64_t outroCodigo);
 
@@ -43,6 +45,7 @@ void removerDaTabela(db::Connection& conexao, std::int64_t codigo, std::int64_t 
 void atualizarQuantidadesPorProcedimento(db::Connection& conexao, std::int64_t codigo,
                                          const std::array<std::int64_t, 4>& quantidades);
 void atualizarQuantidades(db::Connection& conexao, std::int64_t codigo,
-                          const std::array<std::int64_t, 4>& quantidades);
+                          const std::array<std::int64_t, 4>& quantidades,
+                          db::Transaction* tx = nullptr);
 
 }  // namespace zmv::schema::promocoes

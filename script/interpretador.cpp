@@ -241,6 +241,16 @@ void Interpretador::comando(const std::vector<std::string>& args) {
             !grade->moverCursor(static_cast<std::size_t>(*n - 1))) {
             recusa("row", args[1]);
         }
+    } else if (cmd == "cell") {
+        // The clerk types TEXT into the cell of row N (1-based) and field
+        // FIELD of the grid.
+        exigirArgumentos(args, 3, 3);
+        auto* grade = dynamic_cast<forms::Grade*>(&ativo());
+        const auto n = base::inteiroDoTexto(args[1]);
+        if (grade == nullptr || !n || *n < 1 ||
+            !grade->editarCelula(static_cast<std::size_t>(*n - 1), args[2], args[3])) {
+            recusa("cell", args[2]);
+        }
     } else {
         throw ErroDeScript("comando desconhecido: " + cmd);
     }

@@ -251,7 +251,7 @@ void VistaLote::montar() {
     baixo->addWidget(widget("lblQtd"));
     baixo->addStretch();
     for (const char* nome : {"btInserir", "btLimparLista", "btDeletar", "btSalvar", "btAbrir",
-                             "pmFiltrar", "btExecutar", "btFechar"}) {
+                             "pmFiltrar", "btSimular", "btExecutar", "btFechar"}) {
         baixo->addWidget(widget(nome));
     }
     raiz->addLayout(baixo);

@@ -185,6 +185,10 @@ QWidget* Planta::cabecalho() const {
     static_cast<QLabel*>(w("Label8"))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     w("eProgressBar")->setFixedSize(160, w("Label8")->fontMetrics().height() + 2);
     linha4->addWidget(w("eProgressBar"));
+    // "Parar" of a batch run: clicked while the run works, it never takes
+    // the focus from the fields the run moves through.
+    w("btPararLote")->setFocusPolicy(Qt::NoFocus);
+    linha4->addWidget(w("btPararLote"));
     g->addLayout(linha4, 3, 0);
     // The product lines keep their height while empty, and a long text
     // does not make the worksheet wider.

@@ -53,6 +53,7 @@ forms::Controle controleDe(const Descritor& d, std::string nome, std::string_vie
     c.ordemTab = ordemTab;
     c.pai = std::string(pai);
     c.direitaParaEsquerda = d.direitaParaEsquerda;
+    c.atendeOcupado = d.atendeOcupado;
     return c;
 }
 

@@ -141,10 +141,11 @@ class TFormPrincipal : public forms::Formulario {
     // The batch run's writers: an empty flag (or "-" as class or
     // observation) keeps its stored value; codes outside 1000000–9999999
     // and rows with nothing to write write nothing.
+    // Given a transaction, they join it.
     void GravarFlagsLote(std::int64_t codigo, const std::array<std::string, 6>& flags,
-                         const std::string& abc);
+                         const std::string& abc, db::Transaction* tx = nullptr);
     void GravarComprasLote(std::int64_t codigo, const std::array<std::string, 3>& compras,
-                           const std::string& observacao);
+                           const std::string& observacao, db::Transaction* tx = nullptr);
 
     // ---- calculation (calculo.cpp)
     // The nineteen steps for the current product and store; a failure
@@ -247,8 +248,10 @@ class TFormPrincipal : public forms::Formulario {
     // (the normal product, 50 000, 80 000, 60 000, 70 000 with its
     // publication, 90 000, the purge) in one transaction, so that a failure
     // leaves every row of the family as it was; then the out-of-state pass
-    // at MIROLAG. Nothing is saved before a load has completed.
-    void GravarCalculo();
+    // at MIROLAG. Nothing is saved before a load has completed. Given a
+    // transaction (a batch row's), the write plan joins it and the caller
+    // commits.
+    void GravarCalculo(db::Transaction* transacao = nullptr);
     // The click of "Gravar (F5)": a save of the clerk's, not of a batch.
     void ClicarGravar();
     // The writers, on the working connection; `tx` joins the save's
@@ -264,7 +267,7 @@ class TFormPrincipal : public forms::Formulario {
                          db::Transaction* tx = nullptr);
     // The current prices of the code's row, or of its whole family for a
     // reference code, into the previous-price history.
-    void SalvarPrecoAnterior(std::int64_t codigo);
+    void SalvarPrecoAnterior(std::int64_t codigo, db::Transaction* tx = nullptr);
     void PublicarLinhaTabela(std::int64_t codigo, std::string_view promocao,
                              const std::array<std::int64_t, 4>& quant,
                              const std::array<double, 4>& valores, db::Transaction* tx = nullptr);
@@ -312,6 +315,10 @@ class TFormPrincipal : public forms::Formulario {
     // ---- batch run and promotion tables
     bool LoteEmExecucao = false;
     bool MarcaLote = false;
+    // "Parar" (btPararLote, shown while a batch run works): the run ends
+    // after the row in progress, that row complete.
+    void PararLote();
+    bool PararLotePedido = false;
     // Off: ticking or unticking a promotion table's box writes nothing.
     bool EscritaTabelasArmada = false;
 

@@ -24,6 +24,8 @@ constexpr Descritor kDescritoresFixos[] = {
     grupo("Panel1").oculto(),  // status banner
     rotulo("Label8"),          // progress of quantity writes and of the batch run
     progresso("eProgressBar").oculto(),
+    // Ends a batch run after the row in progress; shown while one runs.
+    botao("btPararLote", "Parar").oculto().duranteOperacao().aoClicar(&TFormPrincipal::PararLote),
 
     // ---- header
     // Items: the store keys in list order, filled from the store table.

@@ -72,6 +72,8 @@ struct Descritor {
     // may consume the key.
     bool tecladoNumerico = false;
     bool direitaParaEsquerda = false;
+    // Answers a click while an operation runs and takes no focus.
+    bool atendeOcupado = false;
     forms::Cor cor = forms::Cor::Preto;
 
     Acao entrar = nullptr;
@@ -131,6 +133,11 @@ struct Descritor {
     constexpr Descritor teclado() const {
         Descritor d = *this;
         d.tecladoNumerico = true;
+        return d;
+    }
+    constexpr Descritor duranteOperacao() const {
+        Descritor d = *this;
+        d.atendeOcupado = true;
         return d;
     }
     constexpr Descritor daDireitaParaEsquerda() const {

@@ -129,7 +129,7 @@ void TFormPrincipal::SelecionarAutomatico() {
 }
 
 void TFormPrincipal::GravarFlagsLote(std::int64_t codigo, const std::array<std::string, 6>& flags,
-                                     const std::string& abc) {
+                                     const std::string& abc, db::Transaction* tx) {
     if (!codigoDeLote(codigo)) {
         return;
     }
@@ -142,12 +142,12 @@ void TFormPrincipal::GravarFlagsLote(std::int64_t codigo, const std::array<std::
     if (abc != "-") {
         valores.abc = abc;
     }
-    schema::flags::gravarFlagsLote(ambiente_.AIBZMV, codigo, valores);
+    schema::flags::gravarFlagsLote(ambiente_.AIBZMV, codigo, valores, tx);
 }
 
 void TFormPrincipal::GravarComprasLote(std::int64_t codigo,
                                        const std::array<std::string, 3>& compras,
-                                       const std::string& observacao) {
+                                       const std::string& observacao, db::Transaction* tx) {
     if (!codigoDeLote(codigo)) {
         return;
     }
@@ -160,7 +160,7 @@ void TFormPrincipal::GravarComprasLote(std::int64_t codigo,
     if (observacao != "-") {
         valores.observacao = observacao;
     }
-    schema::flags::gravarComprasLote(ambiente_.AIBZMV, codigo, valores);
+    schema::flags::gravarComprasLote(ambiente_.AIBZMV, codigo, valores, tx);
 }
 
 }  // namespace zmv::worksheet

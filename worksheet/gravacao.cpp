@@ -4,6 +4,7 @@
 // transaction: a failure at any statement leaves every row as it was and
 // goes on to the error reporter, with the cursor and the banner back.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -219,13 +220,13 @@ void TFormPrincipal::AtualizarOrigem(std::int64_t referencia, std::int64_t orige
     schema::gravacao::atualizarOrigem(ambiente_.AIBZMV, referencia, origem, tx);
 }
 
-void TFormPrincipal::SalvarPrecoAnterior(std::int64_t codigo) {
+void TFormPrincipal::SalvarPrecoAnterior(std::int64_t codigo, db::Transaction* tx) {
     MostrarStatus("Salvando preço anterior");
     const db::Rows linhas = schema::gravacao::precosParaHistorico(
         ambiente_.AIBZMV, codigo, classeDe(codigo) == Classe::Normal);
     const base::Date hoje = base::hoje();
     for (const db::Row& linha : linhas) {
-        schema::gravacao::salvarPrecoAnterior(ambiente_.AIBZMV, linha, hoje);
+        schema::gravacao::salvarPrecoAnterior(ambiente_.AIBZMV, linha, hoje, tx);
     }
 }
 
@@ -266,7 +267,7 @@ void TFormPrincipal::ClicarGravar() {
     GravarCalculo();
 }
 
-void TFormPrincipal::GravarCalculo() {
+void TFormPrincipal::GravarCalculo(db::Transaction* transacao) {
     // Input that arrives while the banner lets events run starts nothing.
     Ocupado ocupado(*this);
     const std::int64_t codigo = CodigoDigitado();
@@ -347,7 +348,12 @@ void TFormPrincipal::GravarCalculo() {
 
     const double custoNaTela = ler("eCusto");
     try {
-        db::Transaction tx = ambiente_.AIBZMV.begin();
+        // The save's own transaction, or the one it was given to join.
+        std::optional<db::Transaction> propria;
+        if (transacao == nullptr) {
+            propria.emplace(ambiente_.AIBZMV.begin());
+        }
+        db::Transaction& tx = transacao != nullptr ? *transacao : *propria;
         const auto passo = [&](std::int64_t cod, std::string_view tabela, const Quantidades& quant,
                                const Precos& precos, double custo) {
             AtualizarProduto(cod, quant, precos, custo, &tx);
@@ -411,7 +417,9 @@ void TFormPrincipal::GravarCalculo() {
         const regras::Loja* escolhida = regras::lojaDaLista(c("eLojas").texto);
         schema::gravacao::purgarTabela(ambiente_.AIBZMV,
                                        escolhida != nullptr && escolhida->mantem90000AoGravar, &tx);
-        tx.commit();
+        if (propria) {
+            propria->commit();
+        }
     } catch (...) {
         // Nothing was written: the clerk sees the failure on a worksheet
         // that is ready for the next try.

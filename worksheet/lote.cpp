@@ -1,15 +1,45 @@
+// The automatic batch run: the batch window gives the list, the worksheet
+// works it row by row through its own fields and events, and the list comes
+// back marked in a second batch window.
+//
+// Every row is one transaction on the store's database: its flags, purchase
+// flags, origin, promotion-table entry or removal, quantities, previous
+// prices and save commit together or not at all. A failure stops the run
+// after rolling the failing row back; the rows before it stay saved and the
+// results window shows how far the run got.
+//
+// "Simular" runs the same rows through the same code, each in a transaction
+// that is rolled back, and reports what each row would change; "Executar"
+// afterwards commits a row only when it changes the same codes to the same
+// prices and costs as reported.
 #include "worksheet/lote.h"
 
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "base/numbers.h"
 #include "base/paths.h"
+#include "base/win1252.h"
 #include "batch/TFrmLote.h"
+#include "batch/arquivo_lista.h"
 #include "batch/planilha.h"
 #include "regras/lojas.h"
+#include "regras/lote.h"
+#include "regras/variantes.h"
+#include "schema/lote.h"
+#include "schema/promocoes.h"
 #include "worksheet/TFormPrincipal.h"
+#include "worksheet/areas.h"
 
 namespace zmv::worksheet {
 namespace {
+
+using batch::C;
+using batch::ItemLote;
 
 // The workbook last imported: kept while the module is loaded.
 std::string& UltimaPlanilha() {
@@ -17,7 +47,679 @@ std::string& UltimaPlanilha() {
     return caminho;
 }
 
+constexpr std::string_view kSim = "SIM";
+constexpr std::string_view kNao = "NÃO";
+
+// The dry run's report beside the list, and how many of its lines the
+// dialog shows in full.
+constexpr std::string_view kArquivoSimulacao = "CalcTemp-simulacao.txt";
+constexpr std::ptrdiff_t kLinhasNaTela = 40;
+
+struct Opcoes {
+    bool ListaComPrecos = false;
+    bool NaoCalcular = false;
+    bool GuardarPrecoAnterior = false;
+    bool PermitirLucroNegativo = false;
+    bool MaiorValorP3P4 = false;
+    bool operator==(const Opcoes&) const = default;
+};
+
+// The stored prices and cost of one code of a row's family.
+struct PrecosDoCodigo {
+    std::int64_t codigo = 0;
+    std::array<double, 6> precos{};
+    double custo = 0;
+    bool operator==(const PrecosDoCodigo&) const = default;
+};
+using PrecosDaFamilia = std::vector<PrecosDoCodigo>;
+
+PrecosDaFamilia lerFamilia(db::Connection& conexao, std::int64_t codigo, db::Transaction& tx) {
+    PrecosDaFamilia r;
+    for (const db::Row& linha : schema::lote::precosDaFamilia(conexao, codigo, &tx)) {
+        PrecosDoCodigo p;
+        p.codigo = linha.integer("Codigo").value_or(0);
+        for (std::size_t k = 0; k < 6; ++k) {
+            p.precos[k] = linha.number("Vardin" + std::to_string(k + 1)).value_or(0);
+        }
+        p.custo = linha.number("Custo_Saida").value_or(0);
+        r.push_back(p);
+    }
+    return r;
+}
+
+// The codes a row's writes changed, with what they hold afterwards.
+PrecosDaFamilia mudancas(const PrecosDaFamilia& antes, const PrecosDaFamilia& depois) {
+    PrecosDaFamilia r;
+    for (const PrecosDoCodigo& d : depois) {
+        const auto it = std::find_if(antes.begin(), antes.end(),
+                                     [&](const PrecosDoCodigo& a) { return a.codigo == d.codigo; });
+        if (it == antes.end() || !(*it == d)) {
+            r.push_back(d);
+        }
+    }
+    return r;
+}
+
+// A price in the report: two decimals, decimal comma.
+std::string preco(double v) {
+    return base::formatarNumero(v, "0.00");
+}
+
+// What a dry run found for one row: the family before and after the row's
+// writes, which were then rolled back.
+struct Simulado {
+    PrecosDaFamilia antes;
+    PrecosDaFamilia depois;
+    std::string marca;
+};
+
+// A run over the working list, on one worksheet.
+class Execucao {
+  public:
+    Execucao(TFormPrincipal& f, batch::AmbienteLote& ambiente) : f_(f), amb_(ambiente) {}
+
+    void Executar();
+
+  private:
+    // The batch window (again, after a dry run, with the same list and
+    // options); false when the run ends there.
+    bool AbrirJanela(bool deNovo);
+    // The question and the store check, then the run's modes on; false
+    // when the run ends there.
+    bool Iniciar();
+    // Every row tried in a transaction that is rolled back; the report of
+    // what would change.
+    void Simular();
+    void Relatar(const std::vector<Simulado>& simulados);
+    // The row's writes, in `tx`, and its mark.
+    void Linha(ItemLote& item, std::size_t i, db::Transaction& tx);
+    // Whether the row is done; nothing when it keeps the mark it has.
+    std::optional<bool> Calcular(ItemLote& item, std::size_t i, db::Transaction& tx);
+    bool SoPrecos(ItemLote& item, std::size_t i, db::Transaction& tx);
+    void EntrarNaTabela(const ItemLote& item, db::Transaction& tx);
+    void Encerrar(std::optional<std::size_t> falhou);
+    // The run ends before its loop: the modes off, focus on the code.
+    void Desistir();
+    std::string Andamento(std::size_t i) const {
+        return " registro " + std::to_string(i) + "/" + std::to_string(lista_.size());
+    }
+
+    TFormPrincipal& f_;
+    batch::AmbienteLote& amb_;
+    std::string loja_;
+    std::vector<ItemLote> lista_;
+    Opcoes op_;
+    bool simular_ = false;
+    // After a dry run: the list and options it tried and what it found,
+    // which "Executar" applies only where it still holds.
+    std::vector<ItemLote> listaSimulada_;
+    Opcoes opcoesSimuladas_;
+    std::vector<Simulado> previa_;
+};
+
+std::string chaveDaLoja(const TFormPrincipal& f) {
+    // The store as the store directory spells it (DORNAÇA is DORNACA).
+    const regras::Loja* loja = regras::lojaDaLista(f.LojaAtual());
+    return loja != nullptr ? std::string(loja->chaveDiretorio) : f.LojaAtual();
+}
+
+void Execucao::Desistir() {
+    f_.LoteEmExecucao = false;
+    f_.ArquivoLote.clear();
+    f_.focar("eCodigo");
+}
+
+bool Execucao::AbrirJanela(bool deNovo) {
+    // 1.
+    f_.LoteEmExecucao = true;
+    f_.PararLotePedido = false;
+    // 2.
+    loja_ = chaveDaLoja(f_);
+    {
+        batch::TFrmLote lote(amb_);
+        lote.DefinirLoja(loja_);
+        lote.DefinirLojaAtual(f_.LojaAtual());
+        // Failures go to the worksheet's error reporter.
+        lote.definirTratadorDeErro([this](const std::exception_ptr& erro) {
+            f_.protegido([&erro] { std::rethrow_exception(erro); });
+        });
+        if (deNovo) {
+            // The list and options the dry run tried, ready for "Executar".
+            lote.csDados = listaSimulada_;
+            lote.ListaComPrecos = op_.ListaComPrecos;
+            lote.OcultarColunas(op_.ListaComPrecos);
+            lote.habilitar("eNaoCalcular", op_.ListaComPrecos);
+            lote.marcar("eNaoCalcular", op_.NaoCalcular);
+            lote.marcar("eSalvarPrecos", op_.GuardarPrecoAnterior);
+            lote.marcar("eLucroNegativo", op_.PermitirLucroNegativo);
+            lote.marcar("eMaiorValor", op_.MaiorValorP3P4);
+            lote.habilitar("btExecutar", true);
+        }
+        amb_.dialogos.exibirModal(lote);
+        // 3.
+        lista_ = lote.csDados;
+        op_.ListaComPrecos = lote.ListaComPrecos;
+        op_.NaoCalcular = lote.NaoCalcular();
+        op_.GuardarPrecoAnterior = lote.GuardarPrecoAnterior();
+        op_.PermitirLucroNegativo = lote.PermitirLucroNegativo();
+        op_.MaiorValorP3P4 = lote.MaiorValorP3P4();
+        f_.ArquivoLote = UltimaPlanilha();
+        simular_ = lote.SimularLote;
+        // 4.
+        if (lista_.empty() || (!lote.ExecutarLote && !simular_)) {
+            Desistir();
+            return false;
+        }
+    }
+    // What was tried holds only for the very list and options tried.
+    if (lista_ != listaSimulada_ || !(op_ == opcoesSimuladas_)) {
+        previa_.clear();
+    }
+    return true;
+}
+
+bool Execucao::Iniciar() {
+    // 5. A dry run writes nothing: nothing to confirm.
+    if (simular_) {
+        // 6.
+        if (lista_.front().texto(C::Empresa) != loja_) {
+            amb_.dialogos.mensagem(f_.titulo(), "Cálculo não realizado.");
+            Desistir();
+            return false;
+        }
+        f_.marcar("eRodape", false);
+        f_.MarcaLote = true;
+        f_.definirProgresso("eProgressBar", 0, static_cast<int>(lista_.size()));
+        f_.mostrar("eProgressBar", true);
+        f_.habilitar("btPararLote", true);
+        f_.mostrar("btPararLote", true);
+        return true;
+    }
+    // 5.
+    const std::string n = std::to_string(lista_.size());
+    const std::string pergunta =
+        op_.ListaComPrecos && op_.NaoCalcular
+            ? "Deseja apena atualizar os preços de todos os " + n + " itens?"
+            : "Deseja calcular todos os " + n + " itens?";
+    if (!amb_.dialogos.perguntar("Confirmação", pergunta, false)) {
+        Desistir();
+        return false;
+    }
+    // 6.
+    if (lista_.front().texto(C::Empresa) != loja_) {
+        amb_.dialogos.mensagem(f_.titulo(), "Cálculo não realizado.");
+        Desistir();
+        return false;
+    }
+    // 7.
+    f_.marcar("eRodape", false);
+    f_.MarcaLote = true;
+    f_.definirProgresso("eProgressBar", 0, static_cast<int>(lista_.size()));
+    f_.mostrar("eProgressBar", true);
+    f_.habilitar("btPararLote", true);
+    f_.mostrar("btPararLote", true);
+    return true;
+}
+
+void Execucao::EntrarNaTabela(const ItemLote& item, db::Transaction& tx) {
+    const std::int64_t codigo = item.inteiro(C::Codigo);
+    const std::int64_t codRef = item.inteiro(C::CodRef);
+    schema::lote::entrarNaTabela(f_.ambiente().AIBZMV, codigo, codRef,
+                                 regras::PromocaoDoLote(codigo, codRef), &tx);
+}
+
+void Execucao::Linha(ItemLote& item, std::size_t i, db::Transaction& tx) {
+    db::Connection& conexao = f_.ambiente().AIBZMV;
+    const std::int64_t codigo = item.inteiro(C::Codigo);
+    // 1.
+    f_.definirProgresso("eProgressBar", static_cast<int>(i), static_cast<int>(lista_.size()));
+    bool feito = false;
+    // 2.
+    std::array<std::string, 6> flags;
+    bool algumaFlag = false;
+    for (std::size_t k = 0; k < flags.size(); ++k) {
+        const C campo = C::Flag1 + k;
+        flags[k] = campo == C::Flag6 && item.tem(campo) ? std::to_string(item.inteiro(campo))
+                                                        : item.texto(campo);
+        algumaFlag = algumaFlag || !flags[k].empty();
+    }
+    const std::string abc = item.texto(C::ABC);
+    if (algumaFlag || (!abc.empty() && abc != "-")) {
+        f_.GravarFlagsLote(codigo, flags, abc.empty() ? "-" : abc, &tx);
+        feito = true;
+    }
+    // 3.
+    std::array<std::string, 3> compras;
+    bool algumaCompra = false;
+    for (std::size_t k = 0; k < compras.size(); ++k) {
+        compras[k] = item.texto(C::Compras1 + k);
+        algumaCompra = algumaCompra || !compras[k].empty();
+    }
+    const std::string obs = item.texto(C::Obs);
+    if (algumaCompra || (!obs.empty() && obs != "-")) {
+        f_.GravarComprasLote(codigo, compras, obs.empty() ? "-" : obs, &tx);
+        feito = true;
+    }
+    // 4.
+    if (item.tem(C::Origem)) {
+        f_.AtualizarOrigem(codigo, item.inteiro(C::Origem), &tx);
+    }
+    // 5, 6.
+    const std::string tabela = item.texto(C::Tabela);
+    if (tabela == "N") {
+        schema::promocoes::removerDaTabela(conexao, codigo, &tx);
+    }
+    bool semPrecos = true;
+    for (std::size_t k = 0; k < 6; ++k) {
+        semPrecos = semPrecos && item.real(C::NovoPreco1 + k) == 0;
+    }
+    if (semPrecos && tabela == "S") {
+        EntrarNaTabela(item, tx);
+    }
+    // 7.
+    const std::int64_t quantidade = regras::QuantidadeDoLote(item.texto(C::Quantidade));
+    if (quantidade > 0) {
+        schema::promocoes::atualizarQuantidades(
+            conexao, codigo, {quantidade, quantidade, quantidade, quantidade}, &tx);
+    }
+    // 8, 9.
+    if (op_.ListaComPrecos && !op_.NaoCalcular) {
+        const std::optional<bool> calculado = Calcular(item, i, tx);
+        if (!calculado) {
+            return;
+        }
+        feito = *calculado;
+    } else if (op_.ListaComPrecos) {
+        feito = SoPrecos(item, i, tx);
+    }
+    // 10.
+    item.definirTexto(C::Calculado, feito ? kSim : kNao);
+}
+
+// Calculation mode: the worksheet loads, calculates and saves the code as a
+// clerk would.
+std::optional<bool> Execucao::Calcular(ItemLote& item, std::size_t i, db::Transaction& tx) {
+    const std::int64_t codigo = item.inteiro(C::Codigo);
+    const bool regraCalculo = item.inteiro(C::RegraPrecoCalculo) == 0;
+    // 1.
+    if (item.texto(C::Calculado) == kNao) {
+        return std::nullopt;
+    }
+    // 2.
+    const std::string andamento = "Calculando o código " + std::to_string(codigo) + Andamento(i);
+    f_.definirTexto("Label8", andamento);
+    amb_.dialogos.status(andamento);
+    // 3.
+    const double p1 = item.real(C::NovoPreco1);
+    if (!(p1 > 0)) {
+        return false;
+    }
+    // 4. Loading and the first calculation run on these moves.
+    f_.definirTexto("eCodigo", std::to_string(codigo));
+    for (std::string_view campo : {"eCodigo", "eData", "eDataEntrada", "eNF", "ePedido"}) {
+        f_.focar(campo);
+    }
+    // A code the worksheet could not load (its message was shown) has no
+    // calculation to set prices on or to save.
+    if (!f_.CargaCompleta) {
+        return false;
+    }
+    // 5.
+    const std::string quantidade = item.texto(C::Quantidade);
+    if (!quantidade.empty()) {
+        if (const AreaTabela* area = areaDoCodigo(codigo); area != nullptr) {
+            for (std::string_view campo : area->quantidades) {
+                if (!campo.empty()) {
+                    f_.definirTexto(campo, quantidade);
+                }
+            }
+        }
+    }
+    // 6.
+    f_.focar("VlCalculado1");
+    f_.escrever("VlCalculado1", p1);
+    // 7 to 9.
+    const auto preco = [&](std::string_view campo, std::size_t k) {
+        f_.focar(campo);
+        if (regraCalculo) {
+            return;
+        }
+        const double novo = item.real(C::NovoPreco1 + k);
+        const double atual = item.real(C::Preco1 + k);
+        if (novo > 0) {
+            f_.escrever(campo, novo);
+        } else if (novo == 0) {
+            f_.escrever(campo, atual);
+        }
+        if (k >= 2 && op_.MaiorValorP3P4 && novo > 0 && novo < atual) {
+            f_.escrever(campo, atual);
+        }
+    };
+    preco("VlCalculado2", 1);
+    preco("VlCalculado3", 2);
+    preco("VlCalculado4", 3);
+    // 10.
+    f_.focar("VlBalcao5");
+    if (!regraCalculo) {
+        const double novo = item.real(C::NovoPreco5);
+        if (novo > 0) {
+            f_.escrever("VlBalcao5", novo);
+        } else if (novo == 0) {
+            f_.escrever("VlBalcao5", f_.ler("VlCalculado4"));
+        }
+    }
+    // 11.
+    f_.focar("VlBalcao6");
+    if (!regraCalculo) {
+        const double novo = item.real(C::NovoPreco6);
+        if (novo > 0) {
+            f_.escrever("VlBalcao6", novo);
+        } else if (novo == 0) {
+            f_.escrever("VlBalcao6", f_.ler("VlBalcao5") * (f_.LojaGrupoRD() ? 1.1 : 1.05));
+        }
+    }
+    // 12.
+    item.definirReal(C::Lucro, f_.ler("eLucro"));
+    item.definirReal(C::CustoSaida, f_.ler("eCusto"));
+    bool feito = true;
+    // 13.
+    if (item.texto(C::Tabela) == "S") {
+        EntrarNaTabela(item, tx);
+    }
+    // 14.
+    if ((op_.PermitirLucroNegativo || f_.ler("eLucro") > 0) && p1 > 0) {
+        if (op_.GuardarPrecoAnterior && codigo == item.inteiro(C::CodRef)) {
+            f_.SalvarPrecoAnterior(codigo, &tx);
+        }
+        f_.habilitar("btGravar", true);
+        f_.GravarCalculo(&tx);
+    } else {
+        feito = false;
+    }
+    return feito;
+}
+
+// Price-only mode: the new prices go straight into the product. True when
+// prices were written.
+bool Execucao::SoPrecos(ItemLote& item, std::size_t i, db::Transaction& tx) {
+    const std::int64_t codigo = item.inteiro(C::Codigo);
+    const bool regraCalculo = item.inteiro(C::RegraPrecoCalculo) == 0;
+    // 1.
+    if (op_.GuardarPrecoAnterior && codigo == item.inteiro(C::CodRef)) {
+        f_.SalvarPrecoAnterior(codigo, &tx);
+    }
+    // 2.
+    const std::string andamento =
+        "Definindo preços para o código " + std::to_string(codigo) + Andamento(i);
+    f_.definirTexto("Label8", andamento);
+    amb_.dialogos.status(andamento);
+    // 3 to 5. No price is made up: a code outside every range, or a row
+    // missing a price, writes none.
+    std::optional<regras::SeisPrecos> precos;
+    if (regraCalculo) {
+        precos = regras::PrecosDerivadosLote(codigo, item.real(C::NovoPreco1), f_.LojaGrupoRD());
+    } else {
+        regras::SeisPrecos novos{};
+        regras::SeisPrecos atuais{};
+        for (std::size_t k = 0; k < 6; ++k) {
+            novos[k] = item.real(C::NovoPreco1 + k);
+            atuais[k] = item.real(C::Preco1 + k);
+        }
+        precos = regras::PrecosIndividuaisLote(novos, atuais);
+    }
+    // A code without a product changes no row: nothing was written.
+    const bool escritos =
+        precos && schema::lote::gravarPrecos(f_.ambiente().AIBZMV, codigo, *precos, &tx) > 0;
+    // 6.
+    if (escritos && item.texto(C::Tabela) == "S") {
+        EntrarNaTabela(item, tx);
+    }
+    return escritos;
+}
+
+void Execucao::Encerrar(std::optional<std::size_t> falhou) {
+    forms::Dialogos& dialogos = amb_.dialogos;
+    // 1.
+    f_.mostrar("eProgressBar", false);
+    f_.mostrar("btPararLote", false);
+    dialogos.bipe(forms::Som::Erro);
+    f_.definirTexto("Label8", "");
+    f_.LoteEmExecucao = false;
+    // 2.
+    const std::filesystem::path arquivo = amb_.pastaLista / batch::kArquivoLista;
+    bool gravada = true;
+    try {
+        batch::GravarLista(arquivo, lista_);
+    } catch (const std::exception& e) {
+        gravada = false;
+        dialogos.erro(f_.titulo(), e.what());
+    }
+    // 3.
+    {
+        batch::TFrmLote resultados(amb_);
+        resultados.DefinirLoja(loja_);
+        resultados.DefinirLojaAtual(f_.LojaAtual());
+        resultados.definirTratadorDeErro([this](const std::exception_ptr& erro) {
+            f_.protegido([&erro] { std::rethrow_exception(erro); });
+        });
+        resultados.OcultarColunas(op_.ListaComPrecos);
+        resultados.ListaComPrecos = op_.ListaComPrecos;
+        if (!gravada || !resultados.CarregarLista(arquivo)) {
+            resultados.csDados = lista_;
+        }
+        resultados.habilitar("btExecutar", false);
+        // The row the run stopped at is the current one.
+        if (falhou) {
+            resultados.moverCursor(*falhou);
+        }
+        dialogos.exibirModal(resultados);
+    }
+    // 4.
+    f_.habilitar("btGravar", false);
+    f_.habilitar("btCalcular", false);
+    f_.MarcaLote = false;
+    f_.ArquivoLote.clear();
+    f_.marcar("eRodape", true);
+    f_.focar("eCodigo");
+}
+
+void Execucao::Simular() {
+    std::vector<Simulado> simulados;
+    std::exception_ptr erro;
+    {
+        const forms::Formulario::Ocupado ocupado(f_);
+        for (std::size_t i = 0; i < lista_.size(); ++i) {
+            try {
+                ItemLote linha = lista_[i];
+                db::Connection& conexao = f_.ambiente().AIBZMV;
+                db::Transaction tx = conexao.begin();
+                const std::int64_t codigo = linha.inteiro(C::Codigo);
+                Simulado s;
+                s.antes = lerFamilia(conexao, codigo, tx);
+                Linha(linha, i + 1, tx);
+                s.depois = lerFamilia(conexao, codigo, tx);
+                s.marca = linha.texto(C::Calculado);
+                tx.rollback();
+                simulados.push_back(std::move(s));
+            } catch (...) {
+                erro = std::current_exception();
+                break;
+            }
+            if (f_.PararLotePedido) {
+                break;
+            }
+        }
+    }
+    f_.mostrar("eProgressBar", false);
+    f_.mostrar("btPararLote", false);
+    f_.definirTexto("Label8", "");
+    f_.LoteEmExecucao = false;
+    f_.MarcaLote = false;
+    f_.habilitar("btGravar", false);
+    f_.habilitar("btCalcular", false);
+    f_.marcar("eRodape", true);
+    if (erro) {
+        f_.protegido([&erro] { std::rethrow_exception(erro); });
+        previa_.clear();
+        listaSimulada_ = lista_;
+        return;
+    }
+    Relatar(simulados);
+    listaSimulada_ = lista_;
+    opcoesSimuladas_ = op_;
+    previa_ = simulados.size() == lista_.size() ? std::move(simulados) : std::vector<Simulado>{};
+}
+
+void Execucao::Relatar(const std::vector<Simulado>& simulados) {
+    std::string texto;
+    std::size_t mudariam = 0;
+    std::size_t abaixo = 0;
+    for (std::size_t i = 0; i < simulados.size(); ++i) {
+        const Simulado& s = simulados[i];
+        const ItemLote& item = lista_[i];
+        const double minimo = item.real(C::PrecoMinimo);
+        const double minimo2 = item.real(C::PrecoMinimo2);
+        bool muda = false;
+        bool abaixoDoMinimo = false;
+        texto += "Registro " + std::to_string(i + 1) + "/" + std::to_string(lista_.size()) +
+                 ", código " + std::to_string(item.inteiro(C::Codigo)) + ": " +
+                 (s.marca.empty() ? std::string("-") : s.marca);
+        std::string pedidos;
+        for (std::size_t k = 0; k < 6; ++k) {
+            pedidos += (k == 0 ? " " : " / ") + preco(item.real(C::NovoPreco1 + k));
+        }
+        texto += "; pedidos" + pedidos + "\r\n";
+        for (const PrecosDoCodigo& depois : s.depois) {
+            const auto it =
+                std::find_if(s.antes.begin(), s.antes.end(),
+                             [&](const PrecosDoCodigo& a) { return a.codigo == depois.codigo; });
+            const PrecosDoCodigo antes = it != s.antes.end() ? *it : PrecosDoCodigo{};
+            if (antes == depois) {
+                continue;
+            }
+            muda = true;
+            std::string linha = "  " + std::string(regras::TabelaDoCodigo(depois.codigo)) + " " +
+                                std::to_string(depois.codigo) + ":";
+            for (std::size_t k = 0; k < 6; ++k) {
+                linha += (k == 0 ? " " : " / ") + preco(antes.precos[k]) + " > " +
+                         preco(depois.precos[k]);
+                const double m = k == 0 ? minimo : minimo2;
+                if (m > 0 && depois.precos[k] < m) {
+                    abaixoDoMinimo = true;
+                    linha += " (abaixo do mínimo " + preco(m) + ")";
+                }
+            }
+            const double p1 = depois.precos[0];
+            linha +=
+                "; custo " + preco(depois.custo) + "; margem " +
+                (p1 == 0 ? std::string("-")
+                         : base::formatarNumero(
+                               base::arredondarMeioPar(100 - depois.custo * 100 / p1, 2), "0.00") +
+                               "%");
+            texto += linha + "\r\n";
+        }
+        mudariam += muda ? 1 : 0;
+        abaixo += abaixoDoMinimo ? 1 : 0;
+    }
+    const std::string resumo = std::to_string(mudariam) + " de " + std::to_string(lista_.size()) +
+                               " registros mudariam de preço; " + std::to_string(abaixo) +
+                               " ficariam abaixo do preço mínimo. Nada foi gravado.";
+    const std::filesystem::path arquivo = amb_.pastaLista / kArquivoSimulacao;
+    std::error_code semPasta;
+    std::filesystem::create_directories(amb_.pastaLista, semPasta);
+    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
+    const std::string bytes = base::paraWin1252(resumo + "\r\n\r\n" + texto);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    std::string mostrado = resumo + "\r\n\r\n";
+    // The whole report when it is short; its file otherwise.
+    if (std::count(texto.begin(), texto.end(), '\n') <= kLinhasNaTela) {
+        mostrado += texto;
+    }
+    if (out) {
+        mostrado += "O relatório foi gravado em " + arquivo.string();
+    }
+    amb_.dialogos.informacao("Simulação do lote", mostrado);
+}
+
+void Execucao::Executar() {
+    bool deNovo = false;
+    for (;;) {
+        if (!AbrirJanela(deNovo) || !Iniciar()) {
+            return;
+        }
+        if (!simular_) {
+            break;
+        }
+        Simular();
+        deNovo = true;
+    }
+    std::optional<std::size_t> falhou;
+    std::exception_ptr erro;
+    std::size_t diferentes = 0;
+    {
+        // The worksheet takes no input while the run works it.
+        const forms::Formulario::Ocupado ocupado(f_);
+        for (std::size_t i = 0; i < lista_.size(); ++i) {
+            ItemLote& item = lista_[i];
+            try {
+                // The row's copy changes only once its writes are committed.
+                ItemLote linha = item;
+                db::Connection& conexao = f_.ambiente().AIBZMV;
+                db::Transaction tx = conexao.begin();
+                const std::int64_t codigo = linha.inteiro(C::Codigo);
+                PrecosDaFamilia antes;
+                if (!previa_.empty()) {
+                    antes = lerFamilia(conexao, codigo, tx);
+                }
+                Linha(linha, i + 1, tx);
+                // After a dry run, a row is applied only as it was shown:
+                // the same codes changed to the same prices and costs.
+                if (!previa_.empty() && mudancas(antes, lerFamilia(conexao, codigo, tx)) !=
+                                            mudancas(previa_[i].antes, previa_[i].depois)) {
+                    tx.rollback();
+                    item.definirTexto(C::Calculado, kNao);
+                    ++diferentes;
+                    continue;
+                }
+                tx.commit();
+                item = std::move(linha);
+            } catch (...) {
+                // The transaction rolled back: nothing of this row stays.
+                erro = std::current_exception();
+                falhou = i;
+                item.definirTexto(C::Calculado, kNao);
+                break;
+            }
+            if (f_.PararLotePedido) {
+                break;
+            }
+        }
+    }
+    if (erro) {
+        f_.protegido([&erro] { std::rethrow_exception(erro); });
+        const ItemLote& item = lista_[*falhou];
+        amb_.dialogos.mensagem(f_.titulo(),
+                               "O lote parou no código " + std::to_string(item.inteiro(C::Codigo)) +
+                                   Andamento(*falhou + 1) +
+                                   ": esse registro não foi gravado; os anteriores foram.");
+    }
+    if (diferentes > 0) {
+        amb_.dialogos.mensagem(f_.titulo(),
+                               std::to_string(diferentes) +
+                                   " registro(s) não foram gravados: o resultado não era mais o "
+                                   "da simulação.");
+    }
+    Encerrar(falhou);
+}
+
 }  // namespace
+
+void TFormPrincipal::PararLote() {
+    if (LoteEmExecucao) {
+        PararLotePedido = true;
+    }
+}
 
 void LigarLote(TFormPrincipal& planilha) {
     planilha.eventos("Button5").clique = [&planilha] { AbrirLote(planilha); };
@@ -34,17 +736,7 @@ void AbrirLote(TFormPrincipal& planilha) {
         amb.pastaLista.empty() ? base::pastaPessoal() / "ListaCalculo" : amb.pastaLista,
         UltimaPlanilha(),
         amb.abrirNoAplicativo};
-    batch::TFrmLote lote(ambiente);
-    // The store as the store directory spells it (DORNAÇA is DORNACA).
-    const regras::Loja* loja = regras::lojaDaLista(planilha.LojaAtual());
-    lote.DefinirLoja(loja != nullptr ? std::string(loja->chaveDiretorio) : planilha.LojaAtual());
-    lote.DefinirLojaAtual(planilha.LojaAtual());
-    // Failures go to the worksheet's error reporter.
-    lote.definirTratadorDeErro([&planilha](const std::exception_ptr& erro) {
-        planilha.protegido([&erro] { std::rethrow_exception(erro); });
-    });
-    amb.dialogos.exibirModal(lote);
-    planilha.focar("eCodigo");
+    Execucao(planilha, ambiente).Executar();
 }
 
 }  // namespace zmv::worksheet

@@ -173,6 +173,21 @@ TEST_F(LoteTest, TodosWithZeroHidesPercAndCopiesPrice2) {
     EXPECT_EQ(lote->csDados[0].real(C::NovoPreco2), 30.9 + 30.9 * 10.0 * 0.01);
 }
 
+TEST_F(LoteTest, ACellIsEditedByItsFieldNameOnlyWhereTheGridShowsAnEditableColumn) {
+    lote->csDados = {ItemLote{}};
+    forms::Grade& grade = *lote;
+    EXPECT_TRUE(grade.editarCelula(0, "Flag1", "2"));
+    EXPECT_EQ(lote->csDados[0].texto(C::Flag1), "2");
+    EXPECT_TRUE(grade.editarCelula(0, "NovoPreco1", "12,50"));
+    EXPECT_EQ(lote->csDados[0].real(C::NovoPreco1), 12.5);
+    EXPECT_FALSE(grade.editarCelula(0, "Codigo", "1"));       // read-only
+    EXPECT_FALSE(grade.editarCelula(0, "CustoFilial", "1"));  // not a grid column
+    EXPECT_FALSE(grade.editarCelula(1, "Flag1", "2"));        // no such row
+    lote->OcultarColunas(false);                              // no price columns without prices
+    EXPECT_FALSE(grade.editarCelula(0, "NovoPreco1", "9"));
+    EXPECT_EQ(lote->csDados[0].real(C::NovoPreco1), 12.5);
+}
+
 TEST_F(LoteTest, FiltersAndTheOperationsThatWalkThem) {
     ItemLote nao, vazio, negativo;
     nao.definirTexto(C::Calculado, "NÃO");

@@ -85,5 +85,28 @@ TEST_F(AcionarTest, TheKeyboardIsRefusedWhereTheMouseIs) {
     EXPECT_EQ(f.nomeDoFoco(), "eA");
 }
 
+TEST_F(AcionarTest, AStopButtonTakesAClickWhileAnOperationRunsAndLeavesTheFocusAlone) {
+    Controle parar;
+    parar.nome = "btParar";
+    parar.tipo = Tipo::Botao;
+    parar.atendeOcupado = true;
+    f.adicionar(parar);
+    Eventos& ev = f.eventos("btParar");
+    ev.apertar = [this] { registrar("apertar", "btParar"); };
+    ev.clique = [this] { registrar("clique", "btParar"); };
+    ev.soltar = [this] { registrar("soltar", "btParar"); };
+    {
+        Formulario::Ocupado op(f);
+        EXPECT_FALSE(f.usuarioClica("bt"));
+        EXPECT_TRUE(f.usuarioClica("btParar"));
+    }
+    ASSERT_TRUE(f.usuarioAciona("btParar"));
+    f.habilitar("btParar", false);
+    EXPECT_FALSE(f.usuarioClica("btParar"));
+    EXPECT_EQ(vistos,
+              (std::vector<std::string>{"apertar btParar foco eA", "clique btParar foco eA",
+                                        "soltar btParar foco eA", "clique btParar foco eA"}));
+}
+
 }  // namespace
 }  // namespace zmv::forms
