@@ -2,9 +2,10 @@
 // worksheet, side by side with the very statements those rows run (the
 // loads' reads and the saves' or the price writes' writes) executed bare on
 // the client library, one write transaction per row as the run commits
-// each row. One benchmark for
-// calculation mode and one for price-only mode; the medians of whole runs
-// and their ratio are reported as counters. Embedded on the demo.
+// each row. One benchmark for calculation mode and one for price-only mode;
+// the medians of whole runs and their ratio are reported as counters, with
+// the dry run ("Simular") of the same list beside the real one. Embedded on
+// the demo.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -94,13 +95,15 @@ void BM_LoteVersusComandosPuros(benchmark::State& state) {
     for (std::size_t i = 0; i < kLinhas; ++i) {
         lista.push_back(modelos[i % modelos.size()]);
     }
+    // "Executar", or "Simular" and then closing the window it brings back.
+    bool simular = false;
     dialogos.gravados.aoExibirModal = [&](forms::Formulario& form) {
         auto& lote = dynamic_cast<batch::TFrmLote&>(form);
         if (lote.csDados.empty()) {
             lote.csDados = lista;
             lote.ListaComPrecos = true;
             lote.marcar("eNaoCalcular", soPrecos);
-            lote.clicar("btExecutar");
+            lote.clicar(simular ? "btSimular" : "btExecutar");
         }
     };
     const auto rodar = [&] {
@@ -120,6 +123,7 @@ void BM_LoteVersusComandosPuros(benchmark::State& state) {
 
     std::vector<double> planilha;
     std::vector<double> comandos;
+    std::vector<double> simulacoes;
     using Relogio = std::chrono::steady_clock;
     const auto millis = [](Relogio::duration d) {
         return std::chrono::duration<double, std::milli>(d).count();
@@ -132,12 +136,19 @@ void BM_LoteVersusComandosPuros(benchmark::State& state) {
         const auto t2 = Relogio::now();
         planilha.push_back(millis(t1 - t0));
         comandos.push_back(millis(t2 - t1));
+        simular = true;
+        rodar();
+        simular = false;
+        simulacoes.push_back(millis(Relogio::now() - t2));
     }
     const double mp = bench::mediana(planilha);
     const double mc = bench::mediana(comandos);
     state.counters["lote_ms"] = mp;
     state.counters["puros_ms"] = mc;
     state.counters["razao"] = mp / mc;
+    // The dry run of the same list, and how many times faster it is.
+    state.counters["simulacao_ms"] = bench::mediana(simulacoes);
+    state.counters["vezes_mais_rapida"] = mp / bench::mediana(simulacoes);
     state.counters["comandos"] = static_cast<double>(conexao.chamadas.size());
     state.counters["linhas"] = static_cast<double>(kLinhas);
     state.SetLabel(soPrecos ? "só preços, embutido" : "cálculo, embutido");
