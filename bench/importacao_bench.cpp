@@ -232,11 +232,15 @@ void gravarOds(const std::filesystem::path& caminho, const testing::Linhas& linh
         for (const testing::Celula& c : linha) {
             if (const auto* n = std::get_if<double>(&c)) {
                 const std::string v = std::to_string(*n);
-                corpo += R"(<table:table-cell office:value-type="float" office:value=")" + v +
-                         R"("><text:p>)" + v + "</text:p></table:table-cell>";
+                corpo += R"(<table:table-cell office:value-type="float" office:value=")";
+                corpo += v;
+                corpo += R"("><text:p>)";
+                corpo += v;
+                corpo += "</text:p></table:table-cell>";
             } else if (const auto* t = std::get_if<std::string>(&c)) {
-                corpo += R"(<table:table-cell office:value-type="string"><text:p>)" + xml(*t) +
-                         "</text:p></table:table-cell>";
+                corpo += R"(<table:table-cell office:value-type="string"><text:p>)";
+                corpo += xml(*t);
+                corpo += "</text:p></table:table-cell>";
             } else {
                 corpo += "<table:table-cell/>";
             }
