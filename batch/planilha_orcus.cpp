@@ -4,9 +4,9 @@
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
+#include <orcus/stream.hpp>
 
 #include <fstream>
-#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -240,17 +240,15 @@ class Fabrica final : public iface::import_factory {
 }  // namespace
 
 std::unique_ptr<Aba> abrirComOrcus(const std::filesystem::path& caminho, int aba) {
-    std::ifstream in(caminho, std::ios::binary);
-    if (!in) {
+    if (!std::ifstream(caminho, std::ios::binary)) {
         throw ErroDePlanilha("Não foi possível abrir a planilha " + caminho.string());
     }
-    std::ostringstream conteudo;
-    conteudo << in.rdbuf();
-    const std::string bytes = conteudo.str();
-
     auto destino = std::make_unique<AbaEmMemoria>();
     Fabrica fabrica(*destino, aba);
     try {
+        // The file mapped, not copied: a workbook costs no heap of its size.
+        const orcus::file_content arquivo(caminho.string());
+        const std::string_view bytes = arquivo.str();
         const orcus::format_t formato =
             orcus::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         if (formato == orcus::format_t::xlsx) {

@@ -50,11 +50,13 @@ void BM_CargaVersusComandosPuros(benchmark::State& state) {
         return std::chrono::duration<double, std::micro>(d).count();
     };
     for (auto _ : state) {
-        conexao.noBanco = {};
+        conexao.tempoNosComandos = {};
+        conexao.cronometrando = true;
         const auto t0 = Relogio::now();
         carregar();
         const auto t1 = Relogio::now();
-        noBanco.push_back(micros(conexao.noBanco));
+        conexao.cronometrando = false;
+        noBanco.push_back(micros(conexao.tempoNosComandos));
         benchmark::DoNotOptimize(puro.executar());
         const auto t2 = Relogio::now();
         planilha.push_back(micros(t1 - t0));

@@ -39,7 +39,9 @@ struct Chamada {
 };
 
 // Passes everything on to the real connection and, while `gravando`, notes
-// each statement, each transaction begun and each commit.
+// each statement, each transaction begun and each commit; while
+// `cronometrando`, adds up the time spent inside the real connection's
+// statements.
 class Gravador final : public db::Connection {
   public:
     explicit Gravador(db::Connection& real) : real_(real) {}
@@ -48,8 +50,8 @@ class Gravador final : public db::Connection {
     bool escritaPermitida = true;
     int transacoes = 0;
     int commits = 0;
-    // Time spent inside the real connection's statements, summed.
-    std::chrono::steady_clock::duration noBanco{};
+    bool cronometrando = false;
+    std::chrono::steady_clock::duration tempoNosComandos{};
 
     void limpar() {
         chamadas.clear();
@@ -74,24 +76,40 @@ class Gravador final : public db::Connection {
     }
     db::Rows query(std::string_view sql, const db::Params& p, db::Transaction* tx) override {
         anotar(sql, p, false, tx);
-        const auto t0 = std::chrono::steady_clock::now();
-        db::Rows r = real_.query(sql, p, desembrulhar(tx));
-        noBanco += std::chrono::steady_clock::now() - t0;
-        return r;
+        const Cronometro c(*this);
+        return real_.query(sql, p, desembrulhar(tx));
     }
     std::int64_t execute(std::string_view sql, const db::Params& p, db::Transaction* tx) override {
         if (gravando && !escritaPermitida) {
             throw std::runtime_error("gravou algo onde só se lê: " + std::string(sql));
         }
         anotar(sql, p, true, tx);
-        const auto t0 = std::chrono::steady_clock::now();
-        const std::int64_t n = real_.execute(sql, p, desembrulhar(tx));
-        noBanco += std::chrono::steady_clock::now() - t0;
-        return n;
+        const Cronometro c(*this);
+        return real_.execute(sql, p, desembrulhar(tx));
     }
     void executeDefinition(std::string_view ddl) override { real_.executeDefinition(ddl); }
 
   private:
+    // The time of one statement, added when it returns or throws.
+    class Cronometro {
+      public:
+        explicit Cronometro(Gravador& dono)
+            : dono_(dono),
+              inicio_(dono.cronometrando ? std::chrono::steady_clock::now()
+                                         : std::chrono::steady_clock::time_point{}) {}
+        ~Cronometro() {
+            if (dono_.cronometrando) {
+                dono_.tempoNosComandos += std::chrono::steady_clock::now() - inicio_;
+            }
+        }
+        Cronometro(const Cronometro&) = delete;
+        Cronometro& operator=(const Cronometro&) = delete;
+
+      private:
+        Gravador& dono_;
+        std::chrono::steady_clock::time_point inicio_;
+    };
+
     // The real transaction, with its commits counted.
     class Contada final : public db::Transaction::Impl {
       public:

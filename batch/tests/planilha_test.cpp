@@ -144,6 +144,10 @@ TEST(AbrirTest, AMissingOrForeignFileIsAnError) {
     const auto texto = pasta.path() / "texto.xlsx";
     { std::ofstream(texto) << "isto não é uma planilha"; }
     EXPECT_THROW(planilhas.abrir(texto, 1), ErroDePlanilha);
+    for (const char* nome : {"vazia.xlsx", "vazia.ods"}) {
+        { std::ofstream(pasta.path() / nome); }
+        EXPECT_THROW(planilhas.abrir(pasta.path() / nome, 1), ErroDePlanilha) << nome;
+    }
 }
 
 TEST(EscritaTest, WhatIsWrittenReadsBackAsTexts) {
