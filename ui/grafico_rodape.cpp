@@ -9,6 +9,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/numbers.h"
 #include "regras/rodape.h"
@@ -87,7 +88,8 @@ void GraficoRodape::ajustarEixo() {
             maior = std::max(maior, s->at(i));
         }
     }
-    eixo_->setRange(0, std::max(1.0, maior));
+    // Three whole-number ticks: the top even, so the middle one is whole too.
+    eixo_->setRange(0, std::max(2.0, 2 * std::ceil(maior / 2)));
 }
 
 }  // namespace zmv::ui
