@@ -100,4 +100,12 @@ std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
     return conexao.execute(kGravarPrecos, p, tx);
 }
 
+void marcarPontoDeVolta(db::Connection& conexao, db::Transaction& tx) {
+    conexao.execute("SAVEPOINT SIMULACAO_LINHA", {}, &tx);
+}
+
+void voltarAoPonto(db::Connection& conexao, db::Transaction& tx) {
+    conexao.execute("ROLLBACK TO SAVEPOINT SIMULACAO_LINHA", {}, &tx);
+}
+
 }  // namespace zmv::schema::lote

@@ -47,4 +47,10 @@ db::Rows precosDaFamilia(db::Connection& conexao, std::int64_t codigo,
 std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
                           const std::array<double, 6>& precos, db::Transaction* tx = nullptr);
 
+// A point of `tx` to come back to, and the way back to it: what ran in
+// between is undone and the transaction goes on. A dry run tries each row
+// between the two, with no commit or rollback of its own to pay for.
+void marcarPontoDeVolta(db::Connection& conexao, db::Transaction& tx);
+void voltarAoPonto(db::Connection& conexao, db::Transaction& tx);
+
 }  // namespace zmv::schema::lote

@@ -8,8 +8,9 @@
 // after rolling the failing row back; the rows before it stay saved and the
 // results window shows how far the run got.
 //
-// "Simular" runs the same rows through the same code, each in a transaction
-// that is rolled back, and reports what each row would change; "Executar"
+// "Simular" runs the same rows through the same code in one transaction that
+// is never committed, each row undone to a savepoint before the next, and
+// reports what each row would change; "Executar"
 // afterwards commits a row only when it changes the same codes to the same
 // prices and costs as reported.
 #include "worksheet/lote.h"
@@ -127,7 +128,7 @@ class Execucao {
     // The question and the store check, then the run's modes on; false
     // when the run ends there.
     bool Iniciar();
-    // Every row tried in a transaction that is rolled back; the report of
+    // Every row tried and undone in a transaction that is rolled back; the report of
     // what would change.
     void Simular();
     void Relatar(const std::vector<Simulado>& simulados);
@@ -528,26 +529,30 @@ void Execucao::Simular() {
     std::exception_ptr erro;
     {
         const forms::Formulario::Ocupado ocupado(f_);
-        for (std::size_t i = 0; i < lista_.size(); ++i) {
-            try {
+        // One transaction for the whole list, never committed; each row is
+        // undone to a savepoint before the next one, so a row costs no
+        // commit or rollback of its own.
+        try {
+            db::Connection& conexao = f_.ambiente().AIBZMV;
+            db::Transaction tx = conexao.begin();
+            for (std::size_t i = 0; i < lista_.size(); ++i) {
                 ItemLote linha = lista_[i];
-                db::Connection& conexao = f_.ambiente().AIBZMV;
-                db::Transaction tx = conexao.begin();
                 const std::int64_t codigo = linha.inteiro(C::Codigo);
+                schema::lote::marcarPontoDeVolta(conexao, tx);
                 Simulado s;
                 s.antes = lerFamilia(conexao, codigo, tx);
                 Linha(linha, i + 1, tx);
                 s.depois = lerFamilia(conexao, codigo, tx);
                 s.marca = linha.texto(C::Calculado);
-                tx.rollback();
+                schema::lote::voltarAoPonto(conexao, tx);
                 simulados.push_back(std::move(s));
-            } catch (...) {
-                erro = std::current_exception();
-                break;
+                if (f_.PararLotePedido) {
+                    break;
+                }
             }
-            if (f_.PararLotePedido) {
-                break;
-            }
+            tx.rollback();
+        } catch (...) {
+            erro = std::current_exception();
         }
     }
     f_.mostrar("eProgressBar", false);
