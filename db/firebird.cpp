@@ -471,7 +471,24 @@ struct Attachment {
     Vigia* vigia = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Prepared>> statements;
     std::unordered_set<FbTransaction*> transactions;
+    // Another attachment to the same server was found dead: this one most
+    // likely died with it and is checked before its next use.
+    bool suspeito = false;
 };
+
+// The server part of a connection string ("host", "host/port",
+// "inet://host"); empty for a database opened in this process.
+std::string servidorDe(const std::string& conexao) {
+    if (const auto esquema = conexao.find("://"); esquema != std::string::npos) {
+        return conexao.substr(0, conexao.find('/', esquema + 3));
+    }
+    const auto doisPontos = conexao.find(':');
+    // "C:\..." is a drive letter, not a host.
+    if (doisPontos == std::string::npos || doisPontos <= 1) {
+        return {};
+    }
+    return conexao.substr(0, doisPontos);
+}
 
 class FbTransaction final : public Transaction::Impl {
   public:
@@ -806,7 +823,32 @@ struct FirebirdConnection::State {
         if (atual == a) {
             atual = nullptr;
         }
+        const std::string servidor = dead ? servidorDe(a->conexao) : std::string();
         pool.erase(a->conexao);
+        if (!servidor.empty()) {
+            // A server that went away took every attachment to it along.
+            for (auto& [conexaoKept, outra] : pool) {
+                if (servidorDe(conexaoKept) == servidor) {
+                    outra->suspeito = true;
+                }
+            }
+        }
+    }
+
+    // A suspect attachment answers a ping, guarded like any call, or is
+    // dropped as dead.
+    bool respondeu(Attachment& a) {
+        Vigia::Chamada chamada(*vigia, a.att);
+        try {
+            Status st;
+            a.att->ping(&st);
+            a.suspeito = false;
+            return true;
+        } catch (const fb::FbException&) {
+            chamada.encerrar();
+            descartar(&a, true);
+            return false;
+        }
     }
 
     Attachment& exigirConectado() {
@@ -814,7 +856,7 @@ struct FirebirdConnection::State {
             throw Error(ErrorKind::Other,
                         fmt::format("A conexão com o banco {} não está aberta", conexao));
         }
-        if (atual == nullptr || atual->conexao != conexao) {
+        if (atual == nullptr || atual->conexao != conexao || atual->suspeito) {
             anexarAtual();
         }
         return *atual;
@@ -823,8 +865,10 @@ struct FirebirdConnection::State {
     // Points at the kept attachment of the string in use, or makes one.
     void anexarAtual() {
         if (auto it = pool.find(conexao); it != pool.end()) {
-            atual = it->second.get();
-            return;
+            if (!it->second->suspeito || respondeu(*it->second)) {
+                atual = it->second.get();
+                return;
+            }
         }
         atual = nullptr;
         if (conexao.empty()) {
