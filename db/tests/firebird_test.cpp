@@ -450,6 +450,38 @@ TEST(FirebirdServer, RestartedServerDropsTheKeptAttachmentAndTheNextActionAttach
     EXPECT_EQ(c->stats().attachments, antes + 1);
 }
 
+// The attachments kept for the other databases of a server that went away
+// died with it: once one is found dead, switching to another checks it
+// first and attaches afresh, so the switch does not fail as well. Nothing
+// the caller ran is retried.
+TEST(FirebirdServer, AfterOneDeadAttachmentTheOthersToThatServerAreCheckedBeforeUse) {
+    const auto alvo = testing::testServer();
+    if (!alvo || alvo->restartCommand.empty()) {
+        GTEST_SKIP() << "needs a server that the test may restart";
+    }
+    TestDatabase loja("loja");
+    TestDatabase sede("sede");
+    auto c = loja.connect();
+    c->execute("create table t (x integer)");
+    c->setConnectionString(sede.connectionString());
+    c->connect();
+    c->execute("create table u (y integer)");
+    c->setConnectionString(loja.connectionString());
+    c->connect();
+    ASSERT_EQ(c->keptAttachments(), 2u);
+    const auto antes = c->stats().attachments;
+
+    ASSERT_EQ(std::system(alvo->restartCommand.c_str()), 0);
+
+    EXPECT_THROW(c->query("select x from t"), Error);
+    EXPECT_EQ(c->keptAttachments(), 1u);
+    c->setConnectionString(sede.connectionString());
+    c->connect();
+    EXPECT_TRUE(c->query("select y from u").empty());
+    EXPECT_EQ(c->stats().attachments, antes + 1);
+    c->closeAll();
+}
+
 // A transaction open when the server goes away: its commit fails as a lost
 // connection and drops the dead attachment, so the next action attaches
 // afresh; what the transaction wrote never arrived.
