@@ -92,6 +92,7 @@ class OutraEstacao {
         std::vector<std::string> args = {ZMV_ESTACAO_EXE, bancos.loja, bancos.sede,
                                          bancos.suporte,  codigoTexto, preco};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) {
             argv.push_back(a.data());
         }
