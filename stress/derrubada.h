@@ -64,10 +64,12 @@ class Servidor {
 };
 
 // When the kill comes: before a given step of the save's transaction (its
-// start, a statement, the commit), or from another thread a random time
-// after the transaction started, as long as its commit has not returned.
+// start, a statement, the commit); from another thread a random time after
+// the transaction started, as long as its commit has not returned; or just
+// after the commit returned (the save is done, the worksheet not yet told).
 struct Momento {
-    bool assincrono = false;
+    enum class Quando { AntesDoPasso, Assincrono, DepoisDoCommit };
+    Quando quando = Quando::AntesDoPasso;
     int passo = 0;  // 1 = begin
     std::chrono::microseconds atraso{0};
 };
@@ -81,6 +83,10 @@ class Derrubada {
         estacao_.conexao().depoisDoCommit = [this] {
             const std::lock_guard<std::mutex> trava(mutex_);
             commitVoltou_ = true;
+            if (momento_.quando == Momento::Quando::DepoisDoCommit && !derrubou_) {
+                servidor_.derrubar();
+                derrubou_ = true;
+            }
         };
     }
     ~Derrubada() {
@@ -114,7 +120,8 @@ class Derrubada {
   private:
     void aoPasso(db::testing::Passo p) {
         ++passos_;
-        if (p == db::testing::Passo::Inicio && momento_.assincrono && !assassino_.joinable()) {
+        if (p == db::testing::Passo::Inicio && momento_.quando == Momento::Quando::Assincrono &&
+            !assassino_.joinable()) {
             assassino_ = std::thread([this] {
                 std::unique_lock<std::mutex> trava(mutex_);
                 mudou_.wait_for(trava, momento_.atraso, [this] { return encerrada_; });
@@ -126,7 +133,8 @@ class Derrubada {
                 }
             });
         }
-        if (!momento_.assincrono && passos_ == momento_.passo && !derrubou_) {
+        if (momento_.quando == Momento::Quando::AntesDoPasso && passos_ == momento_.passo &&
+            !derrubou_) {
             servidor_.derrubar();
             derrubou_ = true;
         }

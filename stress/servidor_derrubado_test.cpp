@@ -106,7 +106,11 @@ TEST(ServidorDerrubado, CadaFamiliaFicaComoEstavaOuComoFoiGravadaEAProximaAcaoFu
         const std::size_t avisosAntes = estacao.avisos().size();
 
         Momento m;
-        m.assincrono = acaso() % 2 == 0;
+        // One round in ten kills just after the commit came back.
+        const auto sorteio = acaso() % 10;
+        m.quando = sorteio == 0  ? Momento::Quando::DepoisDoCommit
+                   : sorteio < 6 ? Momento::Quando::Assincrono
+                                 : Momento::Quando::AntesDoPasso;
         m.passo = 1 + static_cast<int>(acaso() % static_cast<unsigned>(ref.passos));
         m.atraso = std::chrono::microseconds(
             acaso() % static_cast<unsigned>(ref.duracao.count() * 3 / 2 + 1));
@@ -128,14 +132,18 @@ TEST(ServidorDerrubado, CadaFamiliaFicaComoEstavaOuComoFoiGravadaEAProximaAcaoFu
             // The kill came in the instant between the commit's return and
             // the test hearing of it: the save is whole and was reported as
             // done; the worksheet learns of the dead attachment at its next
-            // action, which fails once, and the one after works.
+            // action (a load), which fails once, and the one after works.
             ++depoisDoCommit;
             EXPECT_EQ(diferenca(loja.retrato(), ref.gravado), "");
-            ASSERT_TRUE(estacao.gravar());
-            EXPECT_EQ(estacao.erros().size(), errosAntes + 1);
-            ASSERT_TRUE(estacao.gravar());
+            // The failed load may leave the price field out of reach: what
+            // counts is the error it reported.
+            static_cast<void>(estacao.carregar(p.codigo, p.preco));
+            ASSERT_EQ(estacao.erros().size(), errosAntes + 1);
+            EXPECT_EQ(estacao.erros().back().find("A conexão com o banco de dados"), 0u)
+                << estacao.erros().back();
+            ASSERT_TRUE(estacao.carregar(p.codigo, p.preco));
             EXPECT_EQ(estacao.erros().size(), errosAntes + 1) << estacao.erros().back();
-            EXPECT_EQ(diferenca(loja.retrato(), ref.gravado), "");
+            EXPECT_TRUE(estacao.planilha().CargaCompleta);
             continue;
         }
         ++derrubadas;
