@@ -4,7 +4,8 @@
 // two workstations saving the family at once leave it entirely as one of
 // them saved it, the one that committed last.
 //
-// ZMV_RODADAS sets how many simultaneous saves a run makes (3 by default).
+// ZMV_RODADAS sets how many rounds of two saves a run makes (4 by default):
+// at the same moment in even rounds, one after the other in odd ones.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -232,7 +233,7 @@ TEST(DuasEstacoes, GravamAMesmaFamiliaAoMesmoTempoEAUltimaGravacaoVale) {
         GTEST_SKIP() << "two processes share a database only through a server";
     }
     const char* v = std::getenv("ZMV_RODADAS");
-    const int rodadas = v != nullptr && *v != '\0' ? std::atoi(v) : 3;
+    const int rodadas = v != nullptr && *v != '\0' ? std::atoi(v) : 4;
     LojaDeTeste loja;
     const char* const precos[2] = {"100", "120"};
     const Retrato gravados[2] = {gravadoSozinho(loja, precos[0]), gravadoSozinho(loja, precos[1])};
@@ -245,9 +246,19 @@ TEST(DuasEstacoes, GravamAMesmaFamiliaAoMesmoTempoEAUltimaGravacaoVale) {
         loja.restaurar();
         OutraEstacao a(loja.bancos(), 1000101, precos[0]);
         OutraEstacao b(loja.bancos(), 1000101, precos[1]);
+        // Even rounds: both F5 at the same moment. Odd rounds: B's F5 once
+        // A's save is over, on a worksheet B loaded before it.
+        const bool umaAposAOutra = rodada % 2 == 1;
         a.pedirGravacao();
+        OutraEstacao::Resultado ra;
+        if (umaAposAOutra) {
+            ra = a.resultado();
+        }
         b.pedirGravacao();
-        const OutraEstacao::Resultado r[2] = {a.resultado(), b.resultado()};
+        if (!umaAposAOutra) {
+            ra = a.resultado();
+        }
+        const OutraEstacao::Resultado r[2] = {ra, b.resultado()};
         std::optional<int> ultima;
         int gravaram = 0;
         for (int i = 0; i < 2; ++i) {
@@ -268,10 +279,15 @@ TEST(DuasEstacoes, GravamAMesmaFamiliaAoMesmoTempoEAUltimaGravacaoVale) {
         }
         ASSERT_TRUE(ultima.has_value()) << "one of the two must have saved";
         ambasGravaram += gravaram == 2 ? 1 : 0;
+        if (umaAposAOutra) {
+            EXPECT_EQ(gravaram, 2);
+            EXPECT_EQ(*ultima, 1);
+        }
         EXPECT_EQ(diferenca(loja.retrato(), gravados[*ultima]), "");
     }
-    std::cout << "rodadas: " << rodadas << ", estações que cederam: " << cederam
-              << ", rodadas em que as duas gravaram uma após a outra: " << ambasGravaram << "\n";
+    std::cout << "rodadas: " << rodadas
+              << " (metade ao mesmo tempo), estações que cederam: " << cederam
+              << ", rodadas em que as duas gravaram: " << ambasGravaram << "\n";
 }
 
 }  // namespace
