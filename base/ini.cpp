@@ -220,15 +220,37 @@ void IniFile::salvar(const std::filesystem::path& caminho) const {
         }
     }
     const std::string bytes = paraWin1252(texto);
-
-    std::ofstream arquivo(caminho, std::ios::binary | std::ios::trunc);
-    if (arquivo) {
+    const auto falha = [&] {
+        return std::runtime_error(
+            fmt::format("Não foi possível gravar o arquivo \"{}\"", caminho.string()));
+    };
+    const auto gravar = [&](std::ofstream& arquivo) {
         arquivo.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         arquivo.close();
+        return !arquivo.fail();
+    };
+
+    // Written beside the file and then put in its place: a disk that fills
+    // up midway (or any other failed write) leaves the file as it was,
+    // never cut short.
+    const std::filesystem::path novo = caminho.string() + ".novo";
+    std::ofstream arquivo(novo, std::ios::binary | std::ios::trunc);
+    if (arquivo) {
+        std::error_code ec;
+        if (gravar(arquivo)) {
+            std::filesystem::rename(novo, caminho, ec);
+            if (!ec) {
+                return;
+            }
+        }
+        std::filesystem::remove(novo, ec);
+        throw falha();
     }
-    if (!arquivo) {
-        throw std::runtime_error(
-            fmt::format("Não foi possível gravar o arquivo \"{}\"", caminho.string()));
+    // A folder where nothing new may be made, with a file that may be
+    // written: in place.
+    std::ofstream noLugar(caminho, std::ios::binary | std::ios::trunc);
+    if (!noLugar || !gravar(noLugar)) {
+        throw falha();
     }
 }
 

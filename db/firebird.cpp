@@ -31,6 +31,10 @@ constexpr unsigned kWin1252 = 53;
 constexpr unsigned kOctets = 1;
 constexpr unsigned kDialect = 3;
 
+constexpr std::string_view kMensagemBloqueio =
+    "Os registros estão em uso por outro usuário: outra estação está alterando os mesmos "
+    "dados neste momento e a espera terminou. Tente novamente em instantes.";
+
 // The engine and the client library turn a file name into the bytes the
 // file system sees through the process's character type locale; in the C
 // locale (a program that never set one, a service) that knows no accented
@@ -134,7 +138,14 @@ Error erroDe(const fb::FbException& e) {
     const ErrorKind kind = tipoDe(codigos);
     // The connection character set is WIN1252: names and values quoted in a
     // message come in that code page.
-    return Error(kind, base::deWin1252(texto), std::move(codigos));
+    std::string mensagem = base::deWin1252(texto);
+    if (kind == ErrorKind::LockConflict) {
+        // The client's text (lock time-out, deadlock, update conflict) says
+        // nothing to a clerk; it follows the plain statement of what
+        // happened. Its "deadlock" keeps the error reporter's reconnection.
+        mensagem = fmt::format("{}\r({})", kMensagemBloqueio, mensagem);
+    }
+    return Error(kind, mensagem, std::move(codigos));
 }
 
 // A parameter block with exactly the user name and password, the
@@ -436,7 +447,17 @@ Error erroVigiado(const fb::FbException& e, const Vigia& vigia, bool disparou,
                   const std::string& conexao) {
     Error erro = erroDe(e);
     if (!disparou) {
-        return erro;
+        if (erro.kind() != ErrorKind::ConnectionLost) {
+            return erro;
+        }
+        // An attachment that was working and died: the server was stopped,
+        // restarted or killed, or the network went away.
+        return Error(ErrorKind::ConnectionLost,
+                     fmt::format("A conexão com o banco de dados {} foi perdida (servidor "
+                                 "parado ou reiniciado, ou rede interrompida). A próxima ação "
+                                 "conecta de novo.\r({})",
+                                 conexao, erro.what()),
+                     erro.codes());
     }
     return Error(ErrorKind::ConnectionLost,
                  fmt::format("O banco de dados {} não respondeu em {} segundos e a conexão foi "
@@ -446,8 +467,14 @@ Error erroVigiado(const fb::FbException& e, const Vigia& vigia, bool disparou,
 }
 
 class FbTransaction;
+struct Attachment;
+
+// Drops an attachment found dead, with everything on it (defined with the
+// connection's state below).
+void descartarMorto(FirebirdConnection::State& dono, Attachment* a);
 
 struct Attachment {
+    FirebirdConnection::State* dono = nullptr;
     std::string conexao;
     fb::IAttachment* att = nullptr;
     // The read transaction, started with the first read.
@@ -455,7 +482,24 @@ struct Attachment {
     Vigia* vigia = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Prepared>> statements;
     std::unordered_set<FbTransaction*> transactions;
+    // Another attachment to the same server was found dead: this one most
+    // likely died with it and is checked before its next use.
+    bool suspeito = false;
 };
+
+// The server part of a connection string ("host", "host/port",
+// "inet://host"); empty for a database opened in this process.
+std::string servidorDe(const std::string& conexao) {
+    if (const auto esquema = conexao.find("://"); esquema != std::string::npos) {
+        return conexao.substr(0, conexao.find('/', esquema + 3));
+    }
+    const auto doisPontos = conexao.find(':');
+    // "C:\..." is a drive letter, not a host.
+    if (doisPontos == std::string::npos || doisPontos <= 1) {
+        return {};
+    }
+    return conexao.substr(0, doisPontos);
+}
 
 class FbTransaction final : public Transaction::Impl {
   public:
@@ -471,23 +515,31 @@ class FbTransaction final : public Transaction::Impl {
     FbTransaction(const FbTransaction&) = delete;
     FbTransaction& operator=(const FbTransaction&) = delete;
 
+    // A commit or rollback that finds the attachment dead drops it, as a
+    // failed statement does: the next action attaches afresh instead of
+    // running into the dead one.
     void commit() override {
         exigirAtiva();
-        Vigia::Chamada chamada(*att_->vigia, att_->att);
+        Attachment* a = att_;
+        Vigia::Chamada chamada(*a->vigia, a->att);
         try {
             Status st;
             tra_->commit(&st);
             tra_ = nullptr;
             desligar();
         } catch (const fb::FbException& e) {
-            throw erroVigiado(e, *att_->vigia, chamada.disparou(), att_->conexao);
+            chamada.encerrar();
+            Error erro = erroVigiado(e, *a->vigia, chamada.disparou(), a->conexao);
+            if (erro.kind() == ErrorKind::ConnectionLost) {
+                descartarMorto(*a->dono, a);
+            }
+            throw erro;
         }
     }
     void rollback() override {
         exigirAtiva();
-        Vigia::Chamada chamada(*att_->vigia, att_->att);
-        Vigia& vigia = *att_->vigia;
-        const std::string conexao = att_->conexao;
+        Attachment* a = att_;
+        Vigia::Chamada chamada(*a->vigia, a->att);
         fb::ITransaction* tra = std::exchange(tra_, nullptr);
         desligar();
         try {
@@ -495,7 +547,12 @@ class FbTransaction final : public Transaction::Impl {
             tra->rollback(&st);
         } catch (const fb::FbException& e) {
             tra->release();
-            throw erroVigiado(e, vigia, chamada.disparou(), conexao);
+            chamada.encerrar();
+            Error erro = erroVigiado(e, *a->vigia, chamada.disparou(), a->conexao);
+            if (erro.kind() == ErrorKind::ConnectionLost) {
+                descartarMorto(*a->dono, a);
+            }
+            throw erro;
         }
     }
     bool active() const override { return tra_ != nullptr; }
@@ -777,7 +834,32 @@ struct FirebirdConnection::State {
         if (atual == a) {
             atual = nullptr;
         }
+        const std::string servidor = dead ? servidorDe(a->conexao) : std::string();
         pool.erase(a->conexao);
+        if (!servidor.empty()) {
+            // A server that went away took every attachment to it along.
+            for (auto& [conexaoKept, outra] : pool) {
+                if (servidorDe(conexaoKept) == servidor) {
+                    outra->suspeito = true;
+                }
+            }
+        }
+    }
+
+    // A suspect attachment answers a ping, guarded like any call, or is
+    // dropped as dead.
+    bool respondeu(Attachment& a) {
+        Vigia::Chamada chamada(*vigia, a.att);
+        try {
+            Status st;
+            a.att->ping(&st);
+            a.suspeito = false;
+            return true;
+        } catch (const fb::FbException&) {
+            chamada.encerrar();
+            descartar(&a, true);
+            return false;
+        }
     }
 
     Attachment& exigirConectado() {
@@ -785,7 +867,7 @@ struct FirebirdConnection::State {
             throw Error(ErrorKind::Other,
                         fmt::format("A conexão com o banco {} não está aberta", conexao));
         }
-        if (atual == nullptr || atual->conexao != conexao) {
+        if (atual == nullptr || atual->conexao != conexao || atual->suspeito) {
             anexarAtual();
         }
         return *atual;
@@ -794,8 +876,10 @@ struct FirebirdConnection::State {
     // Points at the kept attachment of the string in use, or makes one.
     void anexarAtual() {
         if (auto it = pool.find(conexao); it != pool.end()) {
-            atual = it->second.get();
-            return;
+            if (!it->second->suspeito || respondeu(*it->second)) {
+                atual = it->second.get();
+                return;
+            }
         }
         atual = nullptr;
         if (conexao.empty()) {
@@ -803,6 +887,7 @@ struct FirebirdConnection::State {
         }
         try {
             auto a = std::make_unique<Attachment>();
+            a->dono = this;
             a->conexao = conexao;
             a->att = anexar(conexao, blocoDeConexao(credenciais, false, 0, vigia->segundos()));
             a->vigia = vigia.get();
@@ -1072,6 +1157,14 @@ struct FirebirdConnection::State {
         }
     }
 };
+
+namespace {
+
+void descartarMorto(FirebirdConnection::State& dono, Attachment* a) {
+    dono.descartar(a, true);
+}
+
+}  // namespace
 
 FirebirdConnection::FirebirdConnection(FirebirdSettings settings)
     : state_(std::make_unique<State>()) {

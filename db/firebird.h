@@ -7,8 +7,15 @@
 // Attachments are kept per connection string: switching to another database
 // and back reuses the attachment made the first time, and statements are
 // prepared once per attachment and kept by their SQL text. An attachment
-// that fails as dead (server restarted, network lost) is dropped along with
-// the failure, so the next action attaches afresh; nothing is retried.
+// that fails as dead (server restarted, network lost), in a statement or in
+// a commit, is dropped along with the failure, so the next action attaches
+// afresh; nothing is retried. The attachments kept for other databases of
+// that server most likely died with it: each answers a ping before its next
+// use, or is dropped and made anew.
+//
+// A lock conflict (a row another transaction holds, past the lock timeout)
+// and a connection lost while working say so in Portuguese first, with the
+// client's own text after it.
 #include <chrono>
 #include <cstdint>
 #include <map>

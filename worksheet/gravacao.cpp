@@ -10,6 +10,7 @@
 
 #include "base/datetime.h"
 #include "base/numbers.h"
+#include "db/error.h"
 #include "regras/calculo.h"
 #include "regras/lojas.h"
 #include "schema/gravacao.h"
@@ -23,6 +24,11 @@ using Precos = std::array<double, 6>;
 using Quantidades = std::array<std::int64_t, 4>;
 
 constexpr std::string_view kFinalDeGravacao = "Final de Gravação";
+constexpr std::string_view kGravacaoCancelada =
+    "A gravação foi cancelada e nenhum preço foi alterado.";
+constexpr std::string_view kGravacaoIncerta =
+    "A gravação foi interrompida: ou foi toda gravada ou nada foi gravado. Carregue o produto de "
+    "novo e confira os preços antes de gravar outra vez.";
 
 // The code classes of a save and the table label of their minimum-price
 // check; a code outside every range has no class and an empty label.
@@ -420,6 +426,20 @@ void TFormPrincipal::GravarCalculo(db::Transaction* transacao) {
         if (propria) {
             propria->commit();
         }
+    } catch (const db::Error& e) {
+        definirAmpulheta(false);
+        mostrar("Panel1", false);
+        // A row another workstation holds ends the save before its commit:
+        // the transaction rolls back whole. A connection lost on the way may
+        // have taken the commit with it or not; the clerk is told which of
+        // the two to expect.
+        if (e.kind() == db::ErrorKind::LockConflict) {
+            throw db::Error(e.kind(), std::string(kGravacaoCancelada) + "\r" + e.what(), e.codes());
+        }
+        if (e.kind() == db::ErrorKind::ConnectionLost) {
+            throw db::Error(e.kind(), std::string(kGravacaoIncerta) + "\r" + e.what(), e.codes());
+        }
+        throw;
     } catch (...) {
         // Nothing was written: the clerk sees the failure on a worksheet
         // that is ready for the next try.

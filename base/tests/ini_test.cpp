@@ -1,7 +1,9 @@
 #include "base/ini.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -232,6 +234,41 @@ TEST_F(IniFileTest, FalhaAoGravarInformaOCaminho) {
             EXPECT_NE(mensagem.find(caminho.string()), std::string::npos) << mensagem;
         }
     }
+}
+
+// A full disk while saving: the process may write no file past a few
+// bytes (RLIMIT_FSIZE stands for the disk that fills up). The save fails
+// and the file keeps what it held; nothing is left beside it.
+TEST_F(IniFileTest, DiscoCheioAoGravarDeixaOArquivoComoEstava) {
+    const std::string antigo = "[A]\r\nk=antigo\r\n";
+    const fs::path caminho = gravarBytes("config.ini", antigo);
+    IniFile ini(caminho);
+    ini.escrever("A", "k", std::string(4096, 'x'));
+
+    rlimit limite{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limite), 0);
+    const rlimit cheio{64, limite.rlim_max};
+    void (*sinalAntes)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cheio), 0);
+    bool falhou = false;
+    try {
+        ini.salvar(caminho);
+    } catch (const std::runtime_error&) {
+        falhou = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &limite);
+    std::signal(SIGXFSZ, sinalAntes);
+
+    EXPECT_TRUE(falhou);
+    EXPECT_EQ(lerBytes(caminho), antigo);
+    std::vector<std::string> nomes;
+    for (const auto& e : fs::directory_iterator(pasta_)) {
+        nomes.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(nomes, std::vector<std::string>{"config.ini"});
+    // With room again the same save goes through.
+    ini.salvar(caminho);
+    EXPECT_EQ(IniFile(caminho).ler("A", "k"), std::string(4096, 'x'));
 }
 
 }  // namespace

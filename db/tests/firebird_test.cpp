@@ -332,7 +332,10 @@ TEST_F(FirebirdTest, LockWaitTimesOutAsLockConflict) {
         FAIL() << "the second writer must not get the locked row";
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), ErrorKind::LockConflict) << e.what();
-        EXPECT_NE(std::string(e.what()).find("deadlock"), std::string::npos) << e.what();
+        const std::string texto = e.what();
+        // A plain statement first, the client's own text after it.
+        EXPECT_EQ(texto.find("Os registros estão em uso por outro usuário"), 0u) << texto;
+        EXPECT_NE(texto.find("deadlock"), std::string::npos) << texto;
     }
     // Not a timing assertion on speed: it only proves the wait ended by
     // itself instead of hanging until the first transaction ends.
@@ -444,6 +447,72 @@ TEST(FirebirdServer, RestartedServerDropsTheKeptAttachmentAndTheNextActionAttach
     EXPECT_EQ(c->stats().attachments, antes);  // nothing retried behind the caller's back
 
     EXPECT_EQ(c->query("select x from t").size(), 1u);
+    EXPECT_EQ(c->stats().attachments, antes + 1);
+}
+
+// The attachments kept for the other databases of a server that went away
+// died with it: once one is found dead, switching to another checks it
+// first and attaches afresh, so the switch does not fail as well. Nothing
+// the caller ran is retried.
+TEST(FirebirdServer, AfterOneDeadAttachmentTheOthersToThatServerAreCheckedBeforeUse) {
+    const auto alvo = testing::testServer();
+    if (!alvo || alvo->restartCommand.empty()) {
+        GTEST_SKIP() << "needs a server that the test may restart";
+    }
+    TestDatabase loja("loja");
+    TestDatabase sede("sede");
+    auto c = loja.connect();
+    c->execute("create table t (x integer)");
+    c->setConnectionString(sede.connectionString());
+    c->connect();
+    c->execute("create table u (y integer)");
+    c->setConnectionString(loja.connectionString());
+    c->connect();
+    ASSERT_EQ(c->keptAttachments(), 2u);
+    const auto antes = c->stats().attachments;
+
+    ASSERT_EQ(std::system(alvo->restartCommand.c_str()), 0);
+
+    EXPECT_THROW(c->query("select x from t"), Error);
+    EXPECT_EQ(c->keptAttachments(), 1u);
+    c->setConnectionString(sede.connectionString());
+    c->connect();
+    EXPECT_TRUE(c->query("select y from u").empty());
+    EXPECT_EQ(c->stats().attachments, antes + 1);
+    c->closeAll();
+}
+
+// A transaction open when the server goes away: its commit fails as a lost
+// connection and drops the dead attachment, so the next action attaches
+// afresh; what the transaction wrote never arrived.
+TEST(FirebirdServer, ACommitThatFindsTheServerGoneDropsTheAttachment) {
+    const auto alvo = testing::testServer();
+    if (!alvo || alvo->restartCommand.empty()) {
+        GTEST_SKIP() << "needs a server that the test may restart";
+    }
+    TestDatabase db;
+    auto c = db.connect();
+    c->execute("create table t (x integer)");
+    Transaction tx = c->begin();
+    c->execute("insert into t values (1)", {}, &tx);
+    const auto antes = c->stats().attachments;
+
+    ASSERT_EQ(std::system(alvo->restartCommand.c_str()), 0);
+
+    try {
+        tx.commit();
+        FAIL() << "the transaction died with the server";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::ConnectionLost) << e.what();
+        const std::string texto = e.what();
+        EXPECT_EQ(
+            texto.find("A conexão com o banco de dados " + db.connectionString() + " foi perdida"),
+            0u)
+            << texto;
+    }
+    EXPECT_EQ(c->keptAttachments(), 0u);
+    EXPECT_FALSE(tx.active());
+    EXPECT_TRUE(c->query("select x from t").empty());
     EXPECT_EQ(c->stats().attachments, antes + 1);
 }
 

@@ -1,0 +1,234 @@
+#include "stress/loja_no_servidor.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <string_view>
+#include <variant>
+
+#include "base/ini.h"
+#include "plugin/errorlog.h"
+#include "schema/carga.h"
+#include "schema/esquema.h"
+#include "schema/tests/conferencia.h"
+#include "stores/permissoes.h"
+
+namespace zmv::stress {
+namespace {
+
+using Campos = std::initializer_list<std::pair<std::string_view, db::Value>>;
+
+db::Value t(const char* v) {
+    return db::Value{std::string(v)};
+}
+
+// A row for one of the fill statements: every column null but those given.
+db::Params linha(std::string_view sql, Campos valores) {
+    db::Params p;
+    for (const std::string& nome : db::parseNamedParameters(sql).names) {
+        p.setNull(nome);
+    }
+    for (const auto& [nome, valor] : valores) {
+        p.set(nome, valor);
+    }
+    return p;
+}
+
+db::Params produto(std::int64_t codigo, double vardin1) {
+    return linha(schema::carga::kInserirProduto, {{"Codigo", codigo},
+                                                  {"Codigo_Referencia", std::int64_t{1000101}},
+                                                  {"Nome", t("PASTILHA FREIO")},
+                                                  {"Fabricante", t("TORVEL")},
+                                                  {"Filo", t("M")},
+                                                  {"Classe", t("FREIOS")},
+                                                  {"Classe_id", std::int64_t{1001}},
+                                                  {"Origem_Produto", std::int64_t{0}},
+                                                  {"cst_icms", t("00")},
+                                                  {"cst_pis", t("01")},
+                                                  {"pis", 1.65},
+                                                  {"cofins", 7.6},
+                                                  {"Vardin1", vardin1},
+                                                  {"Vardin2", vardin1 + 1},
+                                                  {"Vardin3", vardin1 + 2},
+                                                  {"Vardin4", vardin1 + 3},
+                                                  {"Custo_Saida", 10.0},
+                                                  {"Cat", 100.0}});
+}
+
+std::string comoTexto(const db::Value& v) {
+    return std::visit(
+        [](const auto& x) -> std::string {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, db::Null>) {
+                return "null";
+            } else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double>) {
+                return fmt::format("{}", x);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return "'" + x + "'";
+            } else if constexpr (std::is_same_v<T, base::Date>) {
+                return fmt::format("{}-{}-{}", x.ano, x.mes, x.dia);
+            } else if constexpr (std::is_same_v<T, base::DateTime>) {
+                return fmt::format("{}-{}-{} {}:{}:{}.{}", x.data.ano, x.data.mes, x.data.dia,
+                                   x.hora.hora, x.hora.minuto, x.hora.segundo,
+                                   x.hora.decimilesimos);
+            } else {
+                return fmt::format("{}:{}:{}.{}", x.hora, x.minuto, x.segundo, x.decimilesimos);
+            }
+        },
+        v);
+}
+
+// The columns of a calculation record that hold the moment of the save.
+bool momentoDoCalculo(schema::testing::TabelaConferida t, std::string_view coluna) {
+    if (t != schema::testing::TabelaConferida::Calculo) {
+        return false;
+    }
+    std::string c(coluna);
+    for (char& ch : c) {
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+    return c == "DATA" || c == "HORA";
+}
+
+}  // namespace
+
+LojaDeTeste::LojaDeTeste() {
+    schema::criarEsquemaLoja(*loja_.connect());
+    schema::criarEsquemaLoja(*sede_.connect());
+    auto suporte = suporte_.connect();
+    schema::criarEsquemaSuporte(*suporte);
+    std::int64_t id = 1;
+    for (const std::string_view nome :
+         {stores::kPermissaoCalculo, stores::kPermissaoCalculo50000}) {
+        suporte->execute(
+            schema::carga::kInserirPropriedade,
+            {{"ID", id++}, {"NOME", std::string(nome)}, {"VALOR", loja_.credentials().user}});
+    }
+    restaurar();
+}
+
+void LojaDeTeste::restaurar() const {
+    auto c = loja_.connect();
+    for (const auto tabela : schema::testing::kTabelasConferidas) {
+        schema::testing::esvaziar(*c, tabela);
+    }
+    double preco = 30;
+    for (const std::int64_t codigo : kFamilia) {
+        c->execute(schema::carga::kInserirProduto, produto(codigo, preco));
+        // The history of prices, which a save from the worksheet leaves as
+        // it is.
+        c->execute(schema::carga::kInserirPrecoAnterior,
+                   linha(schema::carga::kInserirPrecoAnterior,
+                         {{"codigo_promocional", codigo},
+                          {"produto", std::int64_t{1000101}},
+                          {"Data", db::Value{base::Date{2025, 11, 3}}},
+                          {"preco1", preco - 2},
+                          {"preco2", preco - 1}}));
+        preco -= 1;
+    }
+    c->execute(schema::carga::kInserirTabela,
+               linha(schema::carga::kInserirTabela,
+                     {{"Codigo", std::int64_t{9000101}}, {"Promocao", t("90000")}}));
+    c->execute(schema::carga::kInserirTabela,
+               linha(schema::carga::kInserirTabela,
+                     {{"Codigo", std::int64_t{7000101}}, {"Promocao", t("70000")}}));
+}
+
+Retrato LojaDeTeste::retrato() const {
+    auto c = loja_.connect();
+    Retrato r;
+    for (const auto tabela : schema::testing::kTabelasConferidas) {
+        for (const db::Row& linhaLida : schema::testing::linhasDe(*c, tabela)) {
+            std::string s(schema::testing::nomeDe(tabela));
+            s += ":";
+            const auto& nomes = linhaLida.columns().names();
+            for (std::size_t i = 0; i < nomes.size(); ++i) {
+                if (momentoDoCalculo(tabela, nomes[i])) {
+                    continue;
+                }
+                s += " " + nomes[i] + "=" + comoTexto(linhaLida.values()[i]);
+            }
+            r.push_back(std::move(s));
+        }
+    }
+    return r;
+}
+
+Bancos LojaDeTeste::bancos() const {
+    return {loja_.connectionString(), sede_.connectionString(), suporte_.connectionString(),
+            loja_.credentials()};
+}
+
+void configurar(const Bancos& bancos, const std::filesystem::path& pasta) {
+    base::IniFile ini;
+    ini.escrever("DB", "VARDIN", bancos.sede);
+    ini.escrever("DB", "SOVEL", bancos.loja);
+    ini.escrever("DB", "SUPORTE", bancos.suporte);
+    ini.salvar(pasta / "dbconfig.ini");
+}
+
+std::string diferenca(const Retrato& atual, const Retrato& esperado) {
+    for (std::size_t i = 0; i < std::max(atual.size(), esperado.size()); ++i) {
+        const std::string a = i < atual.size() ? atual[i] : "(nenhuma linha)";
+        const std::string e = i < esperado.size() ? esperado[i] : "(nenhuma linha)";
+        if (a != e) {
+            return fmt::format("linha {}:\n  atual:    {}\n  esperado: {}", i + 1, a, e);
+        }
+    }
+    return {};
+}
+
+Estacao::Estacao(Bancos bancos, db::FirebirdSettings ajustes)
+    : bancos_(std::move(bancos)), real_(ajustes) {
+    configurar(bancos_, pasta_.path());
+}
+
+void Estacao::abrir() {
+    f_.definirTratadorDeErro([this](const std::exception_ptr& e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            erros_.emplace_back(ex.what());
+        } catch (...) {
+            erros_.emplace_back("?");
+        }
+        plugin::ReportarErro(e, conexao_, f_.nomeDoFoco(), f_.titulo(), pasta_.path(), dialogos_);
+    });
+    f_.Criar();
+    f_.Abrir("Cálculo de Preços", bancos_.loja, bancos_.credenciais.user,
+             bancos_.credenciais.password);
+    f_.protegido([this] { f_.Ativar(); });
+    f_.marcar("chPrecoPadrao", false, false);
+    f_.marcar("ePrecoMinimo", true, false);
+}
+
+bool Estacao::carregar(std::int64_t codigo, const std::string& preco) {
+    using forms::Tecla;
+    if (f_.LojaAtual() != "SOVEL" && !f_.usuarioEscolhe("eLojas", "SOVEL")) {
+        return false;
+    }
+    return f_.usuarioFoca("eCodigo") && f_.usuarioDigita(std::to_string(codigo)) &&
+           f_.usuarioTecla(Tecla::de(Tecla::Codigo::Enter)) && f_.usuarioFoca("VlCalculado1") &&
+           f_.usuarioDigita(preco) && f_.usuarioTecla(Tecla::de(Tecla::Codigo::Enter));
+}
+
+bool Estacao::recarregar() {
+    using forms::Tecla;
+    const std::string codigo = f_.c("eCodigo").texto;
+    return f_.usuarioFoca("eCodigo") && f_.usuarioDigita(codigo) &&
+           f_.usuarioTecla(Tecla::de(Tecla::Codigo::Enter));
+}
+
+bool Estacao::gravar() {
+    return f_.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::F5));
+}
+
+std::vector<std::string> Estacao::avisos() const {
+    std::vector<std::string> r;
+    for (const auto& d : dialogos_.doTipo("info")) {
+        r.push_back(d.texto);
+    }
+    return r;
+}
+
+}  // namespace zmv::stress
