@@ -31,28 +31,6 @@ using batch::ItemLote;
 
 constexpr std::size_t kLinhas = 1000;
 
-// Recorded dialogs that answer every question Yes.
-class DialogosDaBancada final : public forms::Dialogos {
-  public:
-    forms::testing::DialogosGravados gravados;
-
-    void informacao(std::string_view a, std::string_view b) override { gravados.informacao(a, b); }
-    void erro(std::string_view a, std::string_view b) override { gravados.erro(a, b); }
-    void mensagem(std::string_view a, std::string_view b) override { gravados.mensagem(a, b); }
-    bool perguntar(std::string_view, std::string_view, bool) override { return true; }
-    std::optional<std::string> abrirArquivo(std::string_view a, std::string_view b,
-                                            std::string_view c) override {
-        return gravados.abrirArquivo(a, b, c);
-    }
-    std::optional<std::string> salvarArquivo(std::string_view a, std::string_view b,
-                                             std::string_view c) override {
-        return gravados.salvarArquivo(a, b, c);
-    }
-    void bipe(forms::Som) override {}
-    void status(std::string_view) override {}
-    int exibirModal(forms::Formulario& form) override { return gravados.exibirModal(form); }
-};
-
 // state.range(0): 1 for price-only mode, 0 for calculation mode.
 void BM_LoteVersusComandosPuros(benchmark::State& state) {
     const bool soPrecos = state.range(0) == 1;
@@ -60,7 +38,8 @@ void BM_LoteVersusComandosPuros(benchmark::State& state) {
     const db::Credentials credenciais{"DEMO", ""};
     db::FirebirdConnection real;
     bench::Gravador conexao(real);
-    DialogosDaBancada dialogos;
+    forms::testing::DialogosGravados dialogos;
+    dialogos.respostaFixa = true;
     stores::DiretorioLojas diretorio;
     Ambiente ambiente{conexao, dialogos, diretorio, demo / "cfg", demo / "lista"};
     TFormPrincipal f{ambiente};
@@ -97,7 +76,7 @@ void BM_LoteVersusComandosPuros(benchmark::State& state) {
     }
     // "Executar", or "Simular" and then closing the window it brings back.
     bool simular = false;
-    dialogos.gravados.aoExibirModal = [&](forms::Formulario& form) {
+    dialogos.aoExibirModal = [&](forms::Formulario& form) {
         auto& lote = dynamic_cast<batch::TFrmLote&>(form);
         if (lote.csDados.empty()) {
             lote.csDados = lista;
@@ -108,11 +87,11 @@ void BM_LoteVersusComandosPuros(benchmark::State& state) {
     };
     const auto rodar = [&] {
         AbrirLote(f);
-        if (!dialogos.gravados.doTipo("error").empty()) {
+        if (!dialogos.doTipo("error").empty()) {
             throw std::runtime_error("o lote mostrou um erro: " +
-                                     dialogos.gravados.doTipo("error").front().texto);
+                                     dialogos.doTipo("error").front().texto);
         }
-        dialogos.gravados.registros.clear();
+        dialogos.registros.clear();
     };
     rodar();  // warm: attachments made, statements prepared
     conexao.gravando = true;

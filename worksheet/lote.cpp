@@ -221,30 +221,16 @@ bool Execucao::AbrirJanela(bool deNovo) {
 
 bool Execucao::Iniciar() {
     // 5. A dry run writes nothing: nothing to confirm.
-    if (simular_) {
-        // 6.
-        if (lista_.front().texto(C::Empresa) != loja_) {
-            amb_.dialogos.mensagem(f_.titulo(), "Cálculo não realizado.");
+    if (!simular_) {
+        const std::string n = std::to_string(lista_.size());
+        const std::string pergunta =
+            op_.ListaComPrecos && op_.NaoCalcular
+                ? "Deseja apena atualizar os preços de todos os " + n + " itens?"
+                : "Deseja calcular todos os " + n + " itens?";
+        if (!amb_.dialogos.perguntar("Confirmação", pergunta, false)) {
             Desistir();
             return false;
         }
-        f_.marcar("eRodape", false);
-        f_.MarcaLote = true;
-        f_.definirProgresso("eProgressBar", 0, static_cast<int>(lista_.size()));
-        f_.mostrar("eProgressBar", true);
-        f_.habilitar("btPararLote", true);
-        f_.mostrar("btPararLote", true);
-        return true;
-    }
-    // 5.
-    const std::string n = std::to_string(lista_.size());
-    const std::string pergunta =
-        op_.ListaComPrecos && op_.NaoCalcular
-            ? "Deseja apena atualizar os preços de todos os " + n + " itens?"
-            : "Deseja calcular todos os " + n + " itens?";
-    if (!amb_.dialogos.perguntar("Confirmação", pergunta, false)) {
-        Desistir();
-        return false;
     }
     // 6.
     if (lista_.front().texto(C::Empresa) != loja_) {

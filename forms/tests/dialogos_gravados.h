@@ -28,9 +28,11 @@ class DialogosGravados final : public Dialogos {
     // What the person does in a modal form while it is shown; a form still
     // open afterwards is closed without a result.
     std::function<void(Formulario&)> aoExibirModal;
-    // What the person does while the banner lets pending events run (keys
-    // and clicks that were queued meanwhile).
-    std::function<void()> aoStatus;
+    // What the person does while the banner shows a text and lets pending
+    // events run (keys and clicks that were queued meanwhile).
+    std::function<void(std::string_view)> aoStatus;
+    // Every question answered this way instead of by the queue, when set.
+    std::optional<bool> respostaFixa;
 
     void informacao(std::string_view titulo, std::string_view texto) override {
         registrar("info", titulo, texto);
@@ -43,6 +45,9 @@ class DialogosGravados final : public Dialogos {
     }
     bool perguntar(std::string_view titulo, std::string_view texto, bool simPadrao) override {
         registrar("question", titulo, texto);
+        if (respostaFixa) {
+            return *respostaFixa;
+        }
         if (respostas.empty()) {
             return simPadrao;
         }
@@ -69,7 +74,7 @@ class DialogosGravados final : public Dialogos {
     void status(std::string_view texto) override {
         registrar("status", "", texto);
         if (aoStatus) {
-            aoStatus();
+            aoStatus(texto);
         }
     }
     int exibirModal(Formulario& form) override {

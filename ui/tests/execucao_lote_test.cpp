@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,38 +30,6 @@ namespace {
 
 using batch::C;
 using batch::ItemLote;
-
-// Recorded dialogs whose status banner lets pending events run, as on the
-// desktop; a test may look at the screen then.
-class DialogosNaTela final : public forms::Dialogos {
-  public:
-    forms::testing::DialogosGravados gravados;
-    std::function<void(std::string_view)> aoStatus;
-
-    void informacao(std::string_view a, std::string_view b) override { gravados.informacao(a, b); }
-    void erro(std::string_view a, std::string_view b) override { gravados.erro(a, b); }
-    void mensagem(std::string_view a, std::string_view b) override { gravados.mensagem(a, b); }
-    bool perguntar(std::string_view a, std::string_view b, bool sim) override {
-        return gravados.perguntar(a, b, sim);
-    }
-    std::optional<std::string> abrirArquivo(std::string_view a, std::string_view b,
-                                            std::string_view c) override {
-        return gravados.abrirArquivo(a, b, c);
-    }
-    std::optional<std::string> salvarArquivo(std::string_view a, std::string_view b,
-                                             std::string_view c) override {
-        return gravados.salvarArquivo(a, b, c);
-    }
-    void bipe(forms::Som som) override { gravados.bipe(som); }
-    void status(std::string_view texto) override {
-        gravados.status(texto);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (aoStatus) {
-            aoStatus(texto);
-        }
-    }
-    int exibirModal(forms::Formulario& form) override { return gravados.exibirModal(form); }
-};
 
 class ExecucaoLoteTest : public ::testing::Test {
   protected:
@@ -98,7 +65,7 @@ class ExecucaoLoteTest : public ::testing::Test {
     db::testing::TestDatabase loja{"loja"};
     db::testing::TempFolder pasta;
     db::FirebirdConnection conexao;
-    DialogosNaTela dialogos;
+    forms::testing::DialogosGravados dialogos;
     stores::DiretorioLojas diretorio;
     worksheet::Ambiente ambiente{conexao, dialogos, diretorio, pasta.path(),
                                  pasta.path() / "ListaCalculo"};
@@ -119,8 +86,8 @@ TEST_F(ExecucaoLoteTest, TheScreenShowsEachRowAndPararEndsTheRunAfterTheRowInPro
     }
     std::vector<std::string> resultados;
     int janela = 0;
-    dialogos.gravados.respostas.push_back(true);
-    dialogos.gravados.aoExibirModal = [&](forms::Formulario& form) {
+    dialogos.respostas.push_back(true);
+    dialogos.aoExibirModal = [&](forms::Formulario& form) {
         auto& lote = dynamic_cast<batch::TFrmLote&>(form);
         if (janela++ == 0) {
             lote.csDados = lista;
@@ -138,7 +105,10 @@ TEST_F(ExecucaoLoteTest, TheScreenShowsEachRowAndPararEndsTheRunAfterTheRowInPro
     ASSERT_NE(parar, nullptr);
     EXPECT_FALSE(parar->isVisible());
     const std::string focoAntes = planilha->nomeDoFoco();
+    // The banner lets pending events run, as on the desktop; the test looks
+    // at the screen then.
     dialogos.aoStatus = [&](std::string_view texto) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         const auto* rotulo = qobject_cast<QLabel*>(w("Label8"));
         const auto* barra = qobject_cast<QProgressBar*>(w("eProgressBar"));
         vistos.push_back(rotulo->text().toStdString() + " | " + std::to_string(barra->value()) +

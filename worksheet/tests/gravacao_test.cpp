@@ -378,7 +378,7 @@ TEST_F(GravacaoTest, KeysAndClicksThatArriveWhileTheSaveRunsStartNoSecondSave) {
     // Every status text lets pending events run: the clerk's F5 pressed
     // again and a click on "Gravar (F5)" arrive in the middle of the save.
     int tentativas = 0;
-    dialogos.aoStatus = [&] {
+    dialogos.aoStatus = [&](std::string_view) {
         ++tentativas;
         EXPECT_FALSE(f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::F5)));
         EXPECT_FALSE(f.usuarioClica("btGravar"));

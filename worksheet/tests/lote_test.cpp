@@ -6,7 +6,6 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,37 +33,6 @@ using batch::C;
 using batch::ItemLote;
 using testing::linha;
 using testing::t;
-
-// Recorded dialogs that also let a test act when a status text shows, as a
-// clerk can while the run lets pending events through.
-class DialogosDoLote final : public forms::Dialogos {
-  public:
-    forms::testing::DialogosGravados gravados;
-    std::function<void(std::string_view)> aoStatus;
-
-    void informacao(std::string_view a, std::string_view b) override { gravados.informacao(a, b); }
-    void erro(std::string_view a, std::string_view b) override { gravados.erro(a, b); }
-    void mensagem(std::string_view a, std::string_view b) override { gravados.mensagem(a, b); }
-    bool perguntar(std::string_view a, std::string_view b, bool sim) override {
-        return gravados.perguntar(a, b, sim);
-    }
-    std::optional<std::string> abrirArquivo(std::string_view a, std::string_view b,
-                                            std::string_view c) override {
-        return gravados.abrirArquivo(a, b, c);
-    }
-    std::optional<std::string> salvarArquivo(std::string_view a, std::string_view b,
-                                             std::string_view c) override {
-        return gravados.salvarArquivo(a, b, c);
-    }
-    void bipe(forms::Som som) override { gravados.bipe(som); }
-    void status(std::string_view texto) override {
-        gravados.status(texto);
-        if (aoStatus) {
-            aoStatus(texto);
-        }
-    }
-    int exibirModal(forms::Formulario& form) override { return gravados.exibirModal(form); }
-};
 
 struct Produto {
     std::int64_t codigo;
@@ -177,9 +145,9 @@ class LoteTest : public ::testing::Test {
     // "Executar" (or closes it), answers the question, and the results
     // window is looked at and closed.
     void rodar(const Lista& lista, bool confirma = true, bool executa = true) {
-        dialogos.gravados.respostas.push_back(confirma);
+        dialogos.respostas.push_back(confirma);
         int janela = 0;
-        dialogos.gravados.aoExibirModal = [&, executa](forms::Formulario& form) {
+        dialogos.aoExibirModal = [&, executa](forms::Formulario& form) {
             auto& lote = dynamic_cast<batch::TFrmLote&>(form);
             if (janela++ == 0) {
                 lote.csDados = lista.itens;
@@ -223,7 +191,7 @@ class LoteTest : public ::testing::Test {
 
     std::vector<std::string> textosDe(const std::string& tipo) const {
         std::vector<std::string> r;
-        for (const auto& d : dialogos.gravados.doTipo(tipo)) {
+        for (const auto& d : dialogos.doTipo(tipo)) {
             r.push_back(d.texto);
         }
         return r;
@@ -235,7 +203,7 @@ class LoteTest : public ::testing::Test {
     db::FirebirdConnection real;
     db::FirebirdConnection base;
     db::testing::FaultyConnection conexao{base};
-    DialogosDoLote dialogos;
+    forms::testing::DialogosGravados dialogos;
     stores::DiretorioLojas diretorio;
     Ambiente ambiente{conexao, dialogos, diretorio, pasta.path(), pasta.path() / "ListaCalculo"};
     TFormPrincipal f{ambiente};
@@ -303,9 +271,9 @@ TEST_F(LoteTest, AListWithoutPricesWritesTheMarksAndARowIsDoneByItsOwnFlagsOnly)
 TEST_F(LoteTest, ATypedInRowWritesNoClassAndNoObservation) {
     abrir();
     // The clerk types the code in the window's insert panel.
-    dialogos.gravados.respostas.push_back(true);
+    dialogos.respostas.push_back(true);
     int janela = 0;
-    dialogos.gravados.aoExibirModal = [&](forms::Formulario& form) {
+    dialogos.aoExibirModal = [&](forms::Formulario& form) {
         auto& lote = dynamic_cast<batch::TFrmLote&>(form);
         if (janela++ == 0) {
             ASSERT_TRUE(lote.usuarioClica("btInserir"));
@@ -599,9 +567,9 @@ class LoteSimuladoTest : public LoteTest {
     // "Simular" in the first window; in the window that comes back,
     // `antesDeExecutar` runs and then "Executar".
     void simularEExecutar(const Lista& lista, const std::function<void()>& antesDeExecutar) {
-        dialogos.gravados.respostas.push_back(true);
+        dialogos.respostas.push_back(true);
         int janela = 0;
-        dialogos.gravados.aoExibirModal = [&](forms::Formulario& form) {
+        dialogos.aoExibirModal = [&](forms::Formulario& form) {
             auto& lote = dynamic_cast<batch::TFrmLote&>(form);
             ++janela;
             if (janela == 1) {
@@ -650,7 +618,7 @@ TEST_F(LoteSimuladoTest, ADryRunShowsWhatWouldChangeWritesNothingAndExecutarAppl
     EXPECT_TRUE(naoCalcularReaberto);
     EXPECT_TRUE(executarReaberto);
     EXPECT_GT(escritasDaSimulacao, 0U);
-    const auto relatorio = dialogos.gravados.doTipo("info");
+    const auto relatorio = dialogos.doTipo("info");
     ASSERT_EQ(relatorio.size(), 1U);
     EXPECT_EQ(relatorio[0].titulo, "Simulação do lote");
     const std::string esperado =
@@ -701,9 +669,9 @@ TEST_F(LoteSimuladoTest, AListEditedAfterTheDryRunRunsAsAnyOther) {
     Lista lista;
     lista.naoCalcular = true;
     lista.itens = {comPrecos(item(1000102), {60, 61, 62, 63, 64, 65}, 1)};
-    dialogos.gravados.respostas.push_back(true);
+    dialogos.respostas.push_back(true);
     int janela = 0;
-    dialogos.gravados.aoExibirModal = [&](forms::Formulario& form) {
+    dialogos.aoExibirModal = [&](forms::Formulario& form) {
         auto& lote = dynamic_cast<batch::TFrmLote&>(form);
         if (++janela == 1) {
             lote.csDados = lista.itens;
