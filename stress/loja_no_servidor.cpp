@@ -12,48 +12,14 @@
 #include "schema/esquema.h"
 #include "schema/tests/conferencia.h"
 #include "stores/permissoes.h"
+#include "worksheet/tests/linhas_de_teste.h"
 
 namespace zmv::stress {
 namespace {
 
-using Campos = std::initializer_list<std::pair<std::string_view, db::Value>>;
-
-db::Value t(const char* v) {
-    return db::Value{std::string(v)};
-}
-
-// A row for one of the fill statements: every column null but those given.
-db::Params linha(std::string_view sql, Campos valores) {
-    db::Params p;
-    for (const std::string& nome : db::parseNamedParameters(sql).names) {
-        p.setNull(nome);
-    }
-    for (const auto& [nome, valor] : valores) {
-        p.set(nome, valor);
-    }
-    return p;
-}
-
-db::Params produto(std::int64_t codigo, double vardin1) {
-    return linha(schema::carga::kInserirProduto, {{"Codigo", codigo},
-                                                  {"Codigo_Referencia", std::int64_t{1000101}},
-                                                  {"Nome", t("PASTILHA FREIO")},
-                                                  {"Fabricante", t("TORVEL")},
-                                                  {"Filo", t("M")},
-                                                  {"Classe", t("FREIOS")},
-                                                  {"Classe_id", std::int64_t{1001}},
-                                                  {"Origem_Produto", std::int64_t{0}},
-                                                  {"cst_icms", t("00")},
-                                                  {"cst_pis", t("01")},
-                                                  {"pis", 1.65},
-                                                  {"cofins", 7.6},
-                                                  {"Vardin1", vardin1},
-                                                  {"Vardin2", vardin1 + 1},
-                                                  {"Vardin3", vardin1 + 2},
-                                                  {"Vardin4", vardin1 + 3},
-                                                  {"Custo_Saida", 10.0},
-                                                  {"Cat", 100.0}});
-}
+using worksheet::testing::linha;
+using worksheet::testing::produtoComPrecos;
+using worksheet::testing::t;
 
 std::string comoTexto(const db::Value& v) {
     return std::visit(
@@ -114,7 +80,7 @@ void LojaDeTeste::restaurar() const {
     }
     double preco = 30;
     for (const std::int64_t codigo : kFamilia) {
-        c->execute(schema::carga::kInserirProduto, produto(codigo, preco));
+        c->execute(schema::carga::kInserirProduto, produtoComPrecos(codigo, preco));
         // The history of prices, which a save from the worksheet leaves as
         // it is.
         c->execute(schema::carga::kInserirPrecoAnterior,

@@ -29,28 +29,7 @@ using testing::linha;
 using testing::t;
 
 db::Params produto(std::int64_t codigo, double vardin1, Campos extra = {}) {
-    db::Params p = linha(schema::carga::kInserirProduto, {{"Codigo", codigo},
-                                                          {"Codigo_Referencia", 1000101},
-                                                          {"Nome", t("PASTILHA FREIO")},
-                                                          {"Fabricante", t("TORVEL")},
-                                                          {"Filo", t("M")},
-                                                          {"Classe", t("FREIOS")},
-                                                          {"Classe_id", std::int64_t{1001}},
-                                                          {"Origem_Produto", std::int64_t{0}},
-                                                          {"cst_icms", t("00")},
-                                                          {"cst_pis", t("01")},
-                                                          {"pis", 1.65},
-                                                          {"cofins", 7.6},
-                                                          {"Vardin1", vardin1},
-                                                          {"Vardin2", vardin1 + 1},
-                                                          {"Vardin3", vardin1 + 2},
-                                                          {"Vardin4", vardin1 + 3},
-                                                          {"Custo_Saida", 10.0},
-                                                          {"Cat", 100.0}});
-    for (const auto& [nome, valor] : extra) {
-        p.set(nome, valor);
-    }
-    return p;
+    return testing::produtoComPrecos(codigo, vardin1, extra);
 }
 
 constexpr std::int64_t kFamilia[] = {1000101, 5000101, 6000101, 7000101, 8000101, 9000101};
