@@ -5,7 +5,8 @@
 // each row. One benchmark for calculation mode and one for price-only mode;
 // the medians of whole runs and their ratio are reported as counters, with
 // the dry run ("Simular") of the same list beside the real one. Embedded on
-// the demo.
+// the demo by default; on the server of ZMV_TEST_FB_SERVER when it is set
+// (bench/run).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -34,8 +35,9 @@ constexpr std::size_t kLinhas = 1000;
 // state.range(0): 1 for price-only mode, 0 for calculation mode.
 void BM_LoteVersusComandosPuros(benchmark::State& state) {
     const bool soPrecos = state.range(0) == 1;
-    const std::filesystem::path& demo = bench::demo();
-    const db::Credentials credenciais{"DEMO", ""};
+    const std::filesystem::path& demo = bench::demoNoAlvo();
+    const bench::Alvo alvo = bench::alvo();
+    const db::Credentials& credenciais = alvo.credenciais;
     db::FirebirdConnection real;
     bench::Gravador conexao(real);
     forms::testing::DialogosGravados dialogos;
@@ -45,8 +47,8 @@ void BM_LoteVersusComandosPuros(benchmark::State& state) {
     TFormPrincipal f{ambiente};
     f.definirTratadorDeErro([](const std::exception_ptr& e) { std::rethrow_exception(e); });
     f.Criar();
-    f.Abrir("Cálculo de Preços", (demo / "db" / "vardin.fdb").string(), credenciais.user,
-            credenciais.password);
+    f.Abrir("Cálculo de Preços", alvo.prefixo + (demo / "db" / "vardin.fdb").string(),
+            credenciais.user, credenciais.password);
     diretorio.LerDiretorioLojas(demo / "cfg");
     f.usuarioEscolhe("eLojas", "VARDIN");
     f.Permissoes.PermissaoCalculo = true;
@@ -130,7 +132,8 @@ void BM_LoteVersusComandosPuros(benchmark::State& state) {
     state.counters["vezes_mais_rapida"] = mp / bench::mediana(simulacoes);
     state.counters["comandos"] = static_cast<double>(conexao.chamadas.size());
     state.counters["linhas"] = static_cast<double>(kLinhas);
-    state.SetLabel(soPrecos ? "só preços, embutido" : "cálculo, embutido");
+    state.SetLabel(std::string(soPrecos ? "só preços, " : "cálculo, ") +
+                   (alvo.prefixo.empty() ? "embutido" : "servidor"));
 }
 BENCHMARK(BM_LoteVersusComandosPuros)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
