@@ -145,6 +145,7 @@ const std::array<ColunaGrade, kNumColunasGrade>& colunasDaGrade() {
 TFrmLote::TFrmLote(AmbienteLote& ambiente) : Formulario("TFrmLote"), amb_(ambiente) {
     definirTitulo(std::string(kTitulo));
     visiveis_.fill(true);
+    definirAoRecusarTecla([this] { amb_.dialogos.bipe(forms::Som::Padrao); });
     mapa_ = LerMapaColunas(amb_.pastaConfig / kArquivoMapa);
     // The file dialogs start in the list folder: it is there from the start.
     std::error_code erro;

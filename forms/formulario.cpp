@@ -37,6 +37,18 @@ bool Controle::aceitaFoco() const {
     }
 }
 
+int digitosSignificativos(std::string_view texto) {
+    int n = 0;
+    for (const char ch : texto) {
+        if (ch >= '1' && ch <= '9') {
+            ++n;
+        } else if (ch == '0' && n > 0) {
+            ++n;
+        }
+    }
+    return n;
+}
+
 Formulario::Formulario(std::string nome) : nome_(std::move(nome)) {}
 
 Controle& Formulario::adicionar(Controle c) {
@@ -407,6 +419,14 @@ bool Formulario::usuarioTecla(Tecla tecla) {
                 break;
             case C::Caractere:
                 if (alvo->editavel() && !alvo->travado) {
+                    const std::string_view antes =
+                        alvo->textoSelecionado ? std::string_view() : alvo->texto;
+                    if (alvo->tipo == Tipo::Numero &&
+                        digitosSignificativos(std::string(antes) + tecla.caractere) >
+                            kMaximoDigitosSignificativos) {
+                        executar(aoRecusarTecla_);
+                        break;
+                    }
                     digitarCaractere(*alvo, tecla.caractere);
                 }
                 break;

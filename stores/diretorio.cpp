@@ -54,10 +54,26 @@ bool DiretorioLojas::LerDiretorioLojas(const std::filesystem::path& pasta) {
     if (!ini.existe()) {
         return false;
     }
+    bool algumaNoArquivo = false;
     for (Entrada& entrada : entradas_) {
         entrada.conexao = ini.ler(kSecao, entrada.chave, conexaoPadrao(entrada.chave));
+        algumaNoArquivo = algumaNoArquivo || ini.temChave(kSecao, entrada.chave);
     }
+    arquivo_ = (pasta / "dbconfig.ini").string();
+    padroesEmUso_ = !algumaNoArquivo;
+    avisar_ = padroesEmUso_;
     return true;
+}
+
+std::string DiretorioLojas::avisoDosPadroes() {
+    if (!avisar_) {
+        return {};
+    }
+    avisar_ = false;
+    return "O arquivo " + arquivo_ +
+           " está vazio ou não pôde ser lido: estão em uso os endereços padrão dos bancos "
+           "(servidor " +
+           std::string(servidorPadrao()) + ").";
 }
 
 bool DiretorioLojas::LerDiretorioLojas() {

@@ -41,9 +41,18 @@ class DiretorioLojas {
     // nothing after '=' is empty, not the default). Section and key names
     // match without regard to letter case. When the file does not exist
     // nothing changes and false is returned; nothing is reported.
+    // A value between double quotes is the text inside them.
     bool LerDiretorioLojas(const std::filesystem::path& pasta);
     // The same, in the folder of the running executable.
     bool LerDiretorioLojas();
+
+    // The last read found the file but none of the keys in it (an empty
+    // file, or one that is not a settings file of section "DB"): every entry
+    // is its built-in default, on a server the clerk never configured.
+    bool padroesEmUso() const { return padroesEmUso_; }
+    // Once after such a read, the sentence that tells so, for the message
+    // of the first database failure; empty otherwise and afterwards.
+    std::string avisoDosPadroes();
 
     // The entry of a directory key: SUPORTE or a store's directory form,
     // spelled exactly. Throws std::invalid_argument for any other key.
@@ -59,6 +68,9 @@ class DiretorioLojas {
     };
     // In the order dbconfig.ini is read.
     std::vector<Entrada> entradas_;
+    std::string arquivo_;
+    bool padroesEmUso_ = false;
+    bool avisar_ = false;
 };
 
 // The working connection is on the headquarters (VARDIN) database: the
