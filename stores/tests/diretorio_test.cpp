@@ -147,6 +147,92 @@ TEST(DiretorioLojasTest, DornacaEMirolagUsamAsChavesDoDiretorio) {
     EXPECT_THROW(diretorio.conexaoDaLoja("SUPORTE"), std::invalid_argument);
 }
 
+// Files written for the Windows reader put connection strings in double
+// quotes, which that reader takes off (one pair around the whole value).
+struct ValorEntreAspas {
+    const char* nome;
+    const char* noArquivo;
+    const char* conexao;
+};
+
+class DiretorioAspasTest : public ::testing::TestWithParam<ValorEntreAspas> {};
+
+TEST_P(DiretorioAspasTest, UmParDeAspasEmVoltaSaiDoValor) {
+    TempFolder pasta;
+    gravarDbconfig(pasta.path(), std::string("[DB]\r\nSOVEL=") + GetParam().noArquivo + "\r\n");
+    DiretorioLojas diretorio;
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    EXPECT_EQ(diretorio.conexao("SOVEL"), GetParam().conexao);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DiretorioAspasTest,
+    ::testing::Values(ValorEntreAspas{"EntreAspas", R"("sovel:d:\zmv\dados\zmv.fdb")",
+                                      R"(sovel:d:\zmv\dados\zmv.fdb)"},
+                      ValorEntreAspas{"EntreAspasComBrancosFora", R"(  "sovel:/dados/zmv.fdb"  )",
+                                      "sovel:/dados/zmv.fdb"},
+                      ValorEntreAspas{"BrancosDentroDasAspasFicam", R"(" sovel:/dados/zmv.fdb ")",
+                                      " sovel:/dados/zmv.fdb "},
+                      ValorEntreAspas{"SoUmParSai", R"(""sovel:/z.fdb"")", R"("sovel:/z.fdb")"},
+                      ValorEntreAspas{"AspasSoNoComecoFicam", R"("sovel:/z.fdb)",
+                                      R"("sovel:/z.fdb)"},
+                      ValorEntreAspas{"AspasSoNoFimFicam", R"(sovel:/z.fdb")", R"(sovel:/z.fdb")"},
+                      ValorEntreAspas{"AspasNoMeioFicam", R"(sovel:/"z".fdb)", R"(sovel:/"z".fdb)"},
+                      ValorEntreAspas{"SoAsAspasDaoVazio", R"("")", ""},
+                      ValorEntreAspas{"UmaAspaSozinhaFica", R"(")", R"(")"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+// A file that exists but gives none of the keys leaves every store on the
+// built-in default, a server the clerk never configured: the directory says
+// so once, for the message of the first failure.
+struct ArquivoSemChaves {
+    const char* nome;
+    const char* conteudo;
+    bool padroes;
+};
+
+class DiretorioPadroesTest : public ::testing::TestWithParam<ArquivoSemChaves> {};
+
+TEST_P(DiretorioPadroesTest, AvisaUmaVezQueOsPadroesEstaoEmUso) {
+    TempFolder pasta;
+    gravarDbconfig(pasta.path(), GetParam().conteudo);
+    DiretorioLojas diretorio;
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    EXPECT_EQ(diretorio.padroesEmUso(), GetParam().padroes);
+    const std::string aviso = diretorio.avisoDosPadroes();
+    if (GetParam().padroes) {
+        EXPECT_EQ(aviso, "O arquivo " + (pasta.path() / "dbconfig.ini").string() +
+                             " está vazio ou não pôde ser lido: estão em uso os endereços "
+                             "padrão dos bancos (servidor " +
+                             std::string(servidorPadrao()) + ").");
+    } else {
+        EXPECT_EQ(aviso, "");
+    }
+    EXPECT_EQ(diretorio.avisoDosPadroes(), "") << "said only once";
+    // Read again, it says so again (once).
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    EXPECT_EQ(diretorio.avisoDosPadroes().empty(), !GetParam().padroes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DiretorioPadroesTest,
+    ::testing::Values(ArquivoSemChaves{"Vazio", "", true},
+                      ArquivoSemChaves{"SoBrancos", "\r\n  \r\n", true},
+                      ArquivoSemChaves{"NaoEIni", "\x01\x02PK\x03\x04 lixo binario", true},
+                      ArquivoSemChaves{"OutraSecao", "[BANCOS]\r\nSOVEL=s:/z.fdb\r\n", true},
+                      ArquivoSemChaves{"SecaoSemChaves", "[DB]\r\n", true},
+                      ArquivoSemChaves{"UmaChave", "[DB]\r\nSOVEL=s:/z.fdb\r\n", false},
+                      ArquivoSemChaves{"UmaChaveVazia", "[DB]\r\nSOVEL=\r\n", false}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST(DiretorioLojasTest, ArquivoAusenteNaoAvisaDosPadroes) {
+    TempFolder semArquivo;
+    DiretorioLojas diretorio;
+    EXPECT_FALSE(diretorio.LerDiretorioLojas(semArquivo.path()));
+    EXPECT_FALSE(diretorio.padroesEmUso());
+    EXPECT_EQ(diretorio.avisoDosPadroes(), "");
+}
+
 TEST(NaVardinTest, ComparaSemDistinguirMaiusculas) {
     struct Caso {
         std::string_view vardin;  // as written in dbconfig.ini
