@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "base/paths.h"
-#include "db/error.h"
 #include "plugin/errorlog.h"
 #include "stores/diretorio.h"
 
@@ -20,24 +19,6 @@ std::string mensagemDe(const std::exception_ptr& e) {
     } catch (...) {
         return "Erro desconhecido";
     }
-}
-
-// The first database failure after dbconfig.ini gave nothing but the
-// built-in defaults says so in its message: the clerk otherwise meets a
-// network error about a server they never configured.
-std::exception_ptr comAvisoDosPadroes(const std::exception_ptr& erro,
-                                      stores::DiretorioLojas& diretorio) {
-    try {
-        std::rethrow_exception(erro);
-    } catch (const db::Error& e) {
-        const std::string aviso = diretorio.avisoDosPadroes();
-        if (!aviso.empty()) {
-            return std::make_exception_ptr(
-                db::Error(e.kind(), std::string(e.what()) + "\r\r" + aviso, e.codes()));
-        }
-    } catch (...) {  // NOLINT(bugprone-empty-catch): other failures go on as they are
-    }
-    return erro;
 }
 
 }  // namespace
@@ -76,8 +57,8 @@ worksheet::TFormPrincipal* Modulo::CallProc(const ArgumentosCallProc& args,
         form = p.form.get();
         worksheet::Ambiente& amb = *p.ambiente;
         form->definirTratadorDeErro([form, &amb](const std::exception_ptr& erro) {
-            ReportarErro(comAvisoDosPadroes(erro, amb.diretorio), amb.AIBZMV, form->nomeDoFoco(),
-                         form->titulo(), amb.pastaConfig, amb.dialogos);
+            ReportarErro(stores::comAvisoDosPadroes(erro, amb.diretorio), amb.AIBZMV,
+                         form->nomeDoFoco(), form->titulo(), amb.pastaConfig, amb.dialogos);
         });
         planilhas_.push_back(std::move(p));
         form->Criar();

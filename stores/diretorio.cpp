@@ -5,6 +5,7 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/texto.h"
+#include "db/error.h"
 #include "stores/lojas.h"
 
 #ifndef ZMV_SERVIDOR_PADRAO
@@ -91,6 +92,20 @@ const std::string& DiretorioLojas::conexao(std::string_view chaveDiretorio) cons
 
 const std::string& DiretorioLojas::conexaoDaLoja(std::string_view chaveLista) const {
     return conexao(chaveDiretorio(chaveLista));
+}
+
+std::exception_ptr comAvisoDosPadroes(const std::exception_ptr& erro, DiretorioLojas& diretorio) {
+    try {
+        std::rethrow_exception(erro);
+    } catch (const db::Error& e) {
+        const std::string aviso = diretorio.avisoDosPadroes();
+        if (!aviso.empty()) {
+            return std::make_exception_ptr(
+                db::Error(e.kind(), std::string(e.what()) + "\r\r" + aviso, e.codes()));
+        }
+    } catch (...) {  // NOLINT(bugprone-empty-catch): other failures go on as they are
+    }
+    return erro;
 }
 
 bool naVardin(const db::Connection& conexao, const DiretorioLojas& diretorio) {

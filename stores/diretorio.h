@@ -12,6 +12,7 @@
 //   SUPORTE     d:\zmv\dados\zmvsuporte.fdb
 //   VARDIN      d:\zmv\dados\zmv.fdb
 //   any other   d:\zmv\lojas\<folder of the store>\dados\zmv.fdb
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -72,6 +73,12 @@ class DiretorioLojas {
     bool padroesEmUso_ = false;
     bool avisar_ = false;
 };
+
+// The first database failure after a read of dbconfig.ini that gave only
+// the built-in defaults says so in its message (avisoDosPadroes appended
+// after an empty line); any other failure, and any later one, comes back
+// as it was.
+std::exception_ptr comAvisoDosPadroes(const std::exception_ptr& erro, DiretorioLojas& diretorio);
 
 // The working connection is on the headquarters (VARDIN) database: the
 // connection string in use and the directory's VARDIN entry are equal once

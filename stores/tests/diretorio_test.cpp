@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/error.h"
 #include "db/firebird.h"
 #include "db/tests/test_database.h"
 #include "stores/lojas.h"
@@ -224,6 +225,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ArquivoSemChaves{"UmaChave", "[DB]\r\nSOVEL=s:/z.fdb\r\n", false},
                       ArquivoSemChaves{"UmaChaveVazia", "[DB]\r\nSOVEL=\r\n", false}),
     [](const auto& i) { return std::string(i.param.nome); });
+
+std::string mensagem(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
+    }
+}
+
+TEST(DiretorioLojasTest, APrimeiraFalhaDeBancoDizQueOsPadroesEstaoEmUso) {
+    TempFolder pasta;
+    gravarDbconfig(pasta.path(), "");
+    DiretorioLojas diretorio;
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    const std::string rede = "Unable to complete network request to host \"servidor\".";
+    const auto falha = std::make_exception_ptr(
+        db::Error(db::ErrorKind::ConnectionLost, rede, std::vector<long>{335544721}));
+
+    // Not a database failure: as it was, and the note stays for the next one.
+    const auto outra = std::make_exception_ptr(std::out_of_range("x"));
+    EXPECT_EQ(comAvisoDosPadroes(outra, diretorio), outra);
+
+    const auto primeira = comAvisoDosPadroes(falha, diretorio);
+    EXPECT_EQ(mensagem(primeira), rede + "\r\r" + "O arquivo " +
+                                      (pasta.path() / "dbconfig.ini").string() +
+                                      " está vazio ou não pôde ser lido: estão em uso os "
+                                      "endereços padrão dos bancos (servidor " +
+                                      std::string(servidorPadrao()) + ").");
+    try {
+        std::rethrow_exception(primeira);
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::ErrorKind::ConnectionLost);
+        EXPECT_EQ(e.codes(), std::vector<long>{335544721});
+    }
+    EXPECT_EQ(mensagem(comAvisoDosPadroes(falha, diretorio)), rede) << "said once";
+
+    gravarDbconfig(pasta.path(), "[DB]\r\nSOVEL=s:/z.fdb\r\n");
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    EXPECT_EQ(mensagem(comAvisoDosPadroes(falha, diretorio)), rede);
+}
 
 TEST(DiretorioLojasTest, ArquivoAusenteNaoAvisaDosPadroes) {
     TempFolder semArquivo;
