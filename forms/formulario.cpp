@@ -40,9 +40,8 @@ bool Controle::aceitaFoco() const {
 int digitosSignificativos(std::string_view texto) {
     int n = 0;
     for (const char ch : texto) {
-        if (ch >= '1' && ch <= '9') {
-            ++n;
-        } else if (ch == '0' && n > 0) {
+        const bool significativo = (ch >= '1' && ch <= '9') || (ch == '0' && n > 0);
+        if (significativo) {
             ++n;
         }
     }

@@ -16,7 +16,7 @@
 namespace zmv::launcher {
 
 QString senhaDaDemo() {
-    const QString senha = qEnvironmentVariable("ZMV_DEMO_PASSWORD");
+    QString senha = qEnvironmentVariable("ZMV_DEMO_PASSWORD");
     qunsetenv("ZMV_DEMO_PASSWORD");
     return senha;
 }

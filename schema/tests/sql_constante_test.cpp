@@ -130,10 +130,12 @@ TEST(SqlConstante, CadaComandoDoEsquemaEUmaConstante) {
                  std::regex_search(texto, std::regex("for \\(const std::string_view " + arg +
                                                      " : (k[A-Z]\\w*|comandos)\\)")));
             if (!ok) {
-                achados.push_back(
-                    rel + ":" +
-                    std::to_string(linhaDe(texto, static_cast<std::size_t>(it->position()))) +
-                    ": " + arg);
+                std::string achado = rel;
+                achado += ":";
+                achado += std::to_string(linhaDe(texto, static_cast<std::size_t>(it->position())));
+                achado += ": ";
+                achado += arg;
+                achados.push_back(achado);
             }
             // The constant is declared as one, in this file.
             if (std::regex_match(arg, constante)) {
@@ -141,7 +143,11 @@ TEST(SqlConstante, CadaComandoDoEsquemaEUmaConstante) {
                 if (!std::regex_search(texto, declarada) &&
                     !std::regex_search(ler(p.parent_path() / (p.stem().string() + ".h")),
                                        declarada)) {
-                    achados.push_back(rel + ": " + arg + " is not a constexpr string_view");
+                    std::string achado = rel;
+                    achado += ": ";
+                    achado += arg;
+                    achado += " is not a constexpr string_view";
+                    achados.push_back(achado);
                 }
             }
         }
