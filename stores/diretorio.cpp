@@ -1,6 +1,7 @@
 #include "stores/diretorio.h"
 
 #include <stdexcept>
+#include <system_error>
 
 #include "base/ini.h"
 #include "base/paths.h"
@@ -51,8 +52,12 @@ DiretorioLojas::DiretorioLojas() {
 }
 
 bool DiretorioLojas::LerDiretorioLojas(const std::filesystem::path& pasta) {
-    const base::IniFile ini(pasta / "dbconfig.ini");
-    if (!ini.existe()) {
+    const auto caminho = pasta / "dbconfig.ini";
+    const base::IniFile ini(caminho);
+    // A file that is there but cannot be read (a folder of that name, no
+    // permission) gives no key, as an empty one does: the defaults.
+    std::error_code erro;
+    if (!ini.existe() && !std::filesystem::exists(caminho, erro)) {
         return false;
     }
     bool algumaNoArquivo = false;
@@ -60,7 +65,7 @@ bool DiretorioLojas::LerDiretorioLojas(const std::filesystem::path& pasta) {
         entrada.conexao = ini.ler(kSecao, entrada.chave, conexaoPadrao(entrada.chave));
         algumaNoArquivo = algumaNoArquivo || ini.temChave(kSecao, entrada.chave);
     }
-    arquivo_ = (pasta / "dbconfig.ini").string();
+    arquivo_ = caminho.string();
     padroesEmUso_ = !algumaNoArquivo;
     avisar_ = padroesEmUso_;
     return true;

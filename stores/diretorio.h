@@ -41,7 +41,8 @@ class DiretorioLojas {
     // default, the value as the INI reader gives it (so a key written with
     // nothing after '=' is empty, not the default). Section and key names
     // match without regard to letter case. When the file does not exist
-    // nothing changes and false is returned; nothing is reported.
+    // nothing changes and false is returned; nothing is reported. A file
+    // that is there but cannot be read reads as an empty one.
     // A value between double quotes is the text inside them.
     bool LerDiretorioLojas(const std::filesystem::path& pasta);
     // The same, in the folder of the running executable.

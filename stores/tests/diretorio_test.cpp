@@ -266,6 +266,19 @@ TEST(DiretorioLojasTest, APrimeiraFalhaDeBancoDizQueOsPadroesEstaoEmUso) {
     EXPECT_EQ(mensagem(comAvisoDosPadroes(falha, diretorio)), rede);
 }
 
+TEST(DiretorioLojasTest, ArquivoIlegivelDaOsPadroesEAvisa) {
+    TempFolder pasta;
+    // Something named dbconfig.ini that cannot be read as a file.
+    std::filesystem::create_directory(pasta.path() / "dbconfig.ini");
+    DiretorioLojas diretorio;
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    EXPECT_TRUE(diretorio.padroesEmUso());
+    for (const Padrao& p : kPadroes) {
+        EXPECT_EQ(diretorio.conexao(p.chave), padrao(p.caminho)) << p.chave;
+    }
+    EXPECT_NE(diretorio.avisoDosPadroes(), "");
+}
+
 TEST(DiretorioLojasTest, ArquivoAusenteNaoAvisaDosPadroes) {
     TempFolder semArquivo;
     DiretorioLojas diretorio;
