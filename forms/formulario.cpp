@@ -48,6 +48,20 @@ int digitosSignificativos(std::string_view texto) {
     return n;
 }
 
+int digitosNoCampo(std::string_view texto, int casas) {
+    const auto virgula = texto.find(',');
+    const std::string_view inteira = texto.substr(0, virgula);
+    const std::string_view decimais =
+        virgula == std::string_view::npos ? std::string_view() : texto.substr(virgula + 1);
+    const int digitosInteiros = digitosSignificativos(inteira);
+    if (digitosInteiros == 0) {
+        return digitosSignificativos(decimais);
+    }
+    const auto digitados = static_cast<int>(std::count_if(
+        decimais.begin(), decimais.end(), [](char ch) { return ch >= '0' && ch <= '9'; }));
+    return digitosInteiros + std::max(casas, digitados);
+}
+
 Formulario::Formulario(std::string nome) : nome_(std::move(nome)) {}
 
 Controle& Formulario::adicionar(Controle c) {
@@ -421,7 +435,7 @@ bool Formulario::usuarioTecla(Tecla tecla) {
                     const std::string_view antes =
                         alvo->textoSelecionado ? std::string_view() : alvo->texto;
                     if (alvo->tipo == Tipo::Numero &&
-                        digitosSignificativos(std::string(antes) + tecla.caractere) >
+                        digitosNoCampo(std::string(antes) + tecla.caractere, alvo->casas) >
                             kMaximoDigitosSignificativos) {
                         executar(aoRecusarTecla_);
                         break;

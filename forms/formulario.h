@@ -9,7 +9,8 @@
 //   wins.
 // - Numeric fields round on write (halves away from zero) and read back the
 //   text, so later steps see the rounded value; unreadable text reads as 0.
-//   Typing stops at kMaximoDigitosSignificativos digits: the key past them
+//   Typing stops where the field would show more than
+//   kMaximoDigitosSignificativos digits with its decimals: the key past them
 //   is refused (the form's refusal handler beeps), so a field never shows
 //   digits nobody typed nor turns a long number into another.
 // - A locked field is read-only and out of the tab order; disabled or hidden
@@ -32,13 +33,18 @@
 
 namespace zmv::forms {
 
-// A numeric field holds at most this many significant digits, what a
-// double shows exactly: a key that would take its text past them is refused.
+// A numeric field shows at most this many significant digits, what a
+// double shows exactly: a key that would take it past them is refused.
 inline constexpr int kMaximoDigitosSignificativos = 15;
 
-// The significant digits of a field's text: its digits from the first one
-// that is not 0 on.
+// The significant digits of a text: its digits from the first one that is
+// not 0 on.
 int digitosSignificativos(std::string_view texto);
+
+// The significant digits a numeric field of `casas` decimals shows for the
+// typed text once it writes it: the integer digits and the decimals, at
+// least `casas` of them ("999" in a money field shows as 999,00: five).
+int digitosNoCampo(std::string_view texto, int casas);
 
 struct Tecla {
     enum class Codigo { Caractere, Enter, Esc, Tab, ShiftTab, Backspace, F5, F6 };
@@ -176,7 +182,8 @@ class Formulario {
         tratadorDeErro_ = std::move(tratador);
     }
     // Runs when the form itself refuses a typed key (a numeric field that
-    // would go past kMaximoDigitosSignificativos): forms beep there.
+    // would show more than kMaximoDigitosSignificativos digits): forms beep
+    // there.
     void definirAoRecusarTecla(std::function<void()> f) { aoRecusarTecla_ = std::move(f); }
     // Keys reach this first (the form's key preview).
     void definirPreviaDeTecla(std::function<void(Tecla&)> previa) { previa_ = std::move(previa); }

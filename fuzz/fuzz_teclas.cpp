@@ -1,11 +1,13 @@
 // The keys a clerk presses in the worksheet's numeric and code fields, in
-// any order: a field never takes more digits than a double shows exactly,
+// any order: a field never takes more digits than a double shows exactly
+// (counting the decimals the field shows),
 // the code field holds only digits, every field reads as a finite number,
 // and nothing the keys start escapes as anything but a database failure
 // (there is no database here: the worksheet is not open).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -24,8 +26,10 @@ namespace {
 
 using zmv::forms::Tecla;
 
-void exigir(bool condicao) {
+// A failed check names the control and its text, then aborts.
+void exigir(bool condicao, const zmv::forms::Controle& c) {
     if (!condicao) {
+        std::fprintf(stderr, "falhou em %s: \"%s\"\n", c.nome.c_str(), c.texto.c_str());
         std::abort();
     }
 }
@@ -72,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     f.focarSemEventos("eCodigo");
     for (std::size_t i = 0; i < tamanho; ++i) {
         const std::uint8_t b = dados[i];
+        const zmv::forms::Controle* antes = f.foco();
+        const std::string textoAntes = antes != nullptr ? antes->texto : std::string();
         if (b >= 0xE0U && i + 1 < tamanho) {
             // Move to a field, as a click does.
             const std::string& nome = p.campos[dados[++i] % p.campos.size()];
@@ -83,12 +89,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         }
         if (const zmv::forms::Controle* foco = f.foco();
             foco != nullptr && foco->tipo == zmv::forms::Tipo::Numero) {
-            exigir(zmv::forms::digitosSignificativos(foco->texto) <=
-                   zmv::forms::kMaximoDigitosSignificativos);
-            exigir(std::isfinite(zmv::base::TextoParaNumero(foco->texto)));
+            // What was typed there, and what the field shows once it writes
+            // it, stays within what a double shows exactly.
+            if (foco == antes && foco->texto != textoAntes) {
+                exigir(zmv::forms::digitosNoCampo(foco->texto, foco->casas) <=
+                           zmv::forms::kMaximoDigitosSignificativos,
+                       *foco);
+                exigir(zmv::forms::digitosSignificativos(zmv::base::formatarCasas(
+                           zmv::base::TextoParaNumero(foco->texto), foco->casas, false)) <=
+                           zmv::forms::kMaximoDigitosSignificativos,
+                       *foco);
+            }
+            exigir(std::isfinite(zmv::base::TextoParaNumero(foco->texto)), *foco);
         }
-        exigir(zmv::base::SoDigitos(f.c("eCodigo").texto).size() == f.c("eCodigo").texto.size());
-        exigir(!p.falhaInesperada);
+        const zmv::forms::Controle& codigo = f.c("eCodigo");
+        exigir(zmv::base::SoDigitos(codigo.texto).size() == codigo.texto.size(), codigo);
+        exigir(!p.falhaInesperada, codigo);
     }
     return 0;
 }
