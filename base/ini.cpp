@@ -37,6 +37,17 @@ bool mesmoNome(std::string_view a, std::string_view b) {
     return iguaisSemCaixaAscii(a, b);
 }
 
+// A value written between double quotes is the text inside them: one pair
+// of quotes around the whole value is taken off, as the Windows reader of
+// these files does.
+bool entreAspas(std::string_view s) {
+    return s.size() >= 2 && s.front() == '"' && s.back() == '"';
+}
+
+std::string_view semAspas(std::string_view s) {
+    return entreAspas(s) ? s.substr(1, s.size() - 2) : s;
+}
+
 bool temQuebra(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -69,11 +80,15 @@ IniFile::IniFile(const std::filesystem::path& caminho) {
 void IniFile::interpretar(std::string_view texto) {
     Secao* atual = nullptr;
     while (!texto.empty()) {
-        const auto fim = texto.find('\n');
+        // CR LF, LF and a lone CR all end a line.
+        const auto fim = texto.find_first_of("\r\n");
         std::string_view linha = texto.substr(0, fim);
-        texto.remove_prefix(fim == std::string_view::npos ? texto.size() : fim + 1);
-        if (!linha.empty() && linha.back() == '\r') {
-            linha.remove_suffix(1);
+        if (fim == std::string_view::npos) {
+            texto = {};
+        } else {
+            const bool crlf =
+                texto[fim] == '\r' && fim + 1 < texto.size() && texto[fim + 1] == '\n';
+            texto.remove_prefix(fim + (crlf ? 2 : 1));
         }
         linha = aparar(linha);
         if (linha.empty() || linha.front() == ';' || linha.front() == '#') {
@@ -94,7 +109,7 @@ void IniFile::interpretar(std::string_view texto) {
             continue;
         }
         const std::string_view chave = aparar(linha.substr(0, igual));
-        const std::string_view valor = aparar(linha.substr(igual + 1));
+        const std::string_view valor = semAspas(aparar(linha.substr(igual + 1)));
         const bool repetida =
             std::any_of(atual->entradas.begin(), atual->entradas.end(),
                         [&](const Entrada& e) { return mesmoNome(e.chave, chave); });
@@ -215,7 +230,16 @@ void IniFile::salvar(const std::filesystem::path& caminho) const {
         for (const Entrada& e : secoes_[i].entradas) {
             texto += e.chave;
             texto += '=';
-            texto += e.valor;
+            // A value that is itself between quotes, or starts or ends with
+            // a blank, reads back as it was only inside a pair of quotes.
+            const bool aspas =
+                entreAspas(e.valor) ||
+                (!e.valor.empty() && (branco(e.valor.front()) || branco(e.valor.back())));
+            if (aspas) {
+                texto += '"' + e.valor + '"';
+            } else {
+                texto += e.valor;
+            }
             texto += "\r\n";
         }
     }

@@ -20,8 +20,10 @@ class IniFile {
     // Reads the file. A missing or unreadable file leaves the object empty
     // and existe() false. Reading is tolerant: blank lines, lines starting
     // with ';' or '#', lines without '=' and keys before the first section
-    // are skipped; blanks around names and values are trimmed; CR LF and LF
-    // line ends are both accepted. A section that appears twice is one
+    // are skipped; blanks around names and values are trimmed; CR LF, LF
+    // and a lone CR all end a line. A value between double quotes is the
+    // text inside them (one pair is taken off: "a b" reads as a b, ""x""
+    // as "x"). A section that appears twice is one
     // section; of a key that appears twice in it the first value counts.
     explicit IniFile(const std::filesystem::path& caminho);
 
@@ -48,16 +50,17 @@ class IniFile {
     // Sets a key. A new key goes to the end of its section, a new section to
     // the end of the file. Names holding a line break, a key holding '=' or
     // a section holding ']', and values holding a line break cannot be
-    // stored in the format and throw std::invalid_argument. Blanks at either
-    // end of the value do not survive a save and reread.
+    // stored in the format and throw std::invalid_argument.
     void escrever(std::string_view secao, std::string_view chave, std::string_view valor);
 
     // Removes every key of the section; the section itself stays, empty.
     void limparSecao(std::string_view secao);
 
     // Writes the whole file in Windows-1252 with CR LF line ends, one empty
-    // line between sections. Comments and skipped lines of a file that was
-    // read are not written back. Throws std::runtime_error naming the path when
+    // line between sections; a value that starts and ends with a double
+    // quote, or with a blank, is written inside a pair of quotes, so it
+    // reads back as it was. Comments and skipped lines
+    // of a file that was read are not written back. Throws std::runtime_error naming the path when
     // the file cannot be written.
     void salvar(const std::filesystem::path& caminho) const;
 

@@ -5,6 +5,71 @@
 namespace zmv::base {
 namespace {
 
+// The length of the well-formed UTF-8 sequence at the start of the text, 0
+// when it does not start with one.
+std::size_t sequenciaUtf8(std::string_view t) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
+    const auto continua = [&](std::size_t i) { return i < t.size() && (b(i) & 0xC0U) == 0x80U; };
+    const unsigned char c = b(0);
+    if (c < 0x80U) {
+        return 1;
+    }
+    if (c >= 0xC2U && c <= 0xDFU) {
+        return continua(1) ? 2 : 0;
+    }
+    if (c >= 0xE0U && c <= 0xEFU) {
+        if (!continua(1) || !continua(2)) {
+            return 0;
+        }
+        // No overlong form (E0 80..9F) and no surrogate (ED A0..BF).
+        if ((c == 0xE0U && b(1) < 0xA0U) || (c == 0xEDU && b(1) > 0x9FU)) {
+            return 0;
+        }
+        return 3;
+    }
+    if (c >= 0xF0U && c <= 0xF4U) {
+        if (!continua(1) || !continua(2) || !continua(3)) {
+            return 0;
+        }
+        // No overlong form (F0 80..8F) and nothing past U+10FFFF (F4 90..).
+        if ((c == 0xF0U && b(1) < 0x90U) || (c == 0xF4U && b(1) > 0x8FU)) {
+            return 0;
+        }
+        return 4;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool utf8Valido(std::string_view texto) {
+    while (!texto.empty()) {
+        const std::size_t n = sequenciaUtf8(texto);
+        if (n == 0) {
+            return false;
+        }
+        texto.remove_prefix(n);
+    }
+    return true;
+}
+
+std::string utf8Saneado(std::string_view texto) {
+    std::string out;
+    out.reserve(texto.size());
+    while (!texto.empty()) {
+        const std::size_t n = sequenciaUtf8(texto);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            texto.remove_prefix(1);
+        } else {
+            out.append(texto.substr(0, n));
+            texto.remove_prefix(n);
+        }
+    }
+    return out;
+}
+namespace {
+
 char minusculaAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }

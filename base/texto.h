@@ -6,6 +6,14 @@
 
 namespace zmv::base {
 
+// The text is well-formed UTF-8: no stray continuation byte, no sequence cut
+// short, no overlong form, no surrogate, nothing past U+10FFFF.
+bool utf8Valido(std::string_view texto);
+
+// The text with every byte that is not part of a well-formed UTF-8 sequence
+// replaced by U+FFFD (one for each such byte); well-formed text unchanged.
+std::string utf8Saneado(std::string_view texto);
+
 // ASCII letters upper-cased; everything else as it is.
 std::string maiusculasAscii(std::string_view texto);
 

@@ -10,6 +10,7 @@
 #include "batch/TFormConfig.h"
 #include "batch/arquivo_lista.h"
 #include "batch/remocao.h"
+#include "batch/celulas.h"
 #include "db/error.h"
 #include "schema/lote.h"
 
@@ -90,53 +91,6 @@ struct CelulaRuim {
     std::string motivo;
 };
 
-// A cell's text: numbers with the decimal comma.
-std::string textoDaCelula(const ValorCelula& v) {
-    if (const auto* n = std::get_if<double>(&v)) {
-        return numeroCurto(*n);
-    }
-    if (const auto* t = std::get_if<std::string>(&v)) {
-        return *t;
-    }
-    return {};
-}
-
-// Blank: empty, an empty (or blanks-only) text, or the number zero.
-bool celulaEmBranco(const ValorCelula& v) {
-    if (std::holds_alternative<std::monostate>(v)) {
-        return true;
-    }
-    if (const auto* n = std::get_if<double>(&v)) {
-        return *n == 0;
-    }
-    return aparar(std::get<std::string>(v)).empty();
-}
-
-// A decimal written with the decimal comma: optional sign, digits, at most
-// one comma.
-std::optional<double> decimalDoTexto(std::string_view texto) {
-    const std::string t = aparar(texto);
-    std::size_t i = 0;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
-        ++i;
-    }
-    bool digitos = false;
-    bool virgula = false;
-    for (; i < t.size(); ++i) {
-        if (t[i] >= '0' && t[i] <= '9') {
-            digitos = true;
-        } else if (t[i] == ',' && !virgula) {
-            virgula = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!digitos) {
-        return std::nullopt;
-    }
-    return base::TextoParaNumero(t);
-}
-
 }  // namespace
 
 const std::array<ColunaGrade, kNumColunasGrade>& colunasDaGrade() {
@@ -146,6 +100,7 @@ const std::array<ColunaGrade, kNumColunasGrade>& colunasDaGrade() {
 TFrmLote::TFrmLote(AmbienteLote& ambiente) : Formulario("TFrmLote"), amb_(ambiente) {
     definirTitulo(std::string(kTitulo));
     visiveis_.fill(true);
+    definirAoRecusarTecla([this] { amb_.dialogos.bipe(forms::Som::Padrao); });
     mapa_ = LerMapaColunas(amb_.pastaConfig / kArquivoMapa);
     // The file dialogs start in the list folder: it is there from the start.
     std::error_code erro;
@@ -725,18 +680,12 @@ void TFrmLote::ImportarLinhas(Aba& aba) {
         if (empresa == loja_) {
             std::vector<ItemLote> novos;
             try {
-                std::int64_t codigo = 0;
-                if (const auto* n = std::get_if<double>(&valorCodigo)) {
-                    codigo = std::llround(*n);
-                } else if (const auto* t = std::get_if<std::string>(&valorCodigo)) {
-                    const std::string s = aparar(*t);
-                    const auto v =
-                        s.empty() ? std::optional<std::int64_t>(0) : base::inteiroDoTexto(s);
-                    if (!v) {
-                        throw CelulaRuim{m.Codigo, "'" + *t + "' não é um código"};
-                    }
-                    codigo = *v;
+                const auto lido = codigoDaCelula(valorCodigo);
+                if (!lido) {
+                    throw CelulaRuim{m.Codigo,
+                                     "'" + textoDaCelula(valorCodigo) + "' não é um código"};
                 }
+                const std::int64_t codigo = *lido;
                 const db::Rows familia = schema::lote::familia(amb_.AIBZMV, codigo, emUso);
                 if (familia.empty()) {
                     amb_.dialogos.erro(titulo(),
@@ -760,16 +709,12 @@ void TFrmLote::ImportarLinhas(Aba& aba) {
                             if (celulaEmBranco(v)) {
                                 continue;
                             }
-                            if (const auto* n = std::get_if<double>(&v)) {
-                                novo[i] = *n;
-                            } else {
-                                const auto d = decimalDoTexto(std::get<std::string>(v));
-                                if (!d) {
-                                    throw CelulaRuim{t.Preco[i], "'" + std::get<std::string>(v) +
-                                                                     "' não é um preço"};
-                                }
-                                novo[i] = *d;
+                            const auto preco = precoDaCelula(v);
+                            if (!preco) {
+                                throw CelulaRuim{t.Preco[i],
+                                                 "'" + textoDaCelula(v) + "' não é um preço"};
                             }
+                            novo[i] = *preco;
                         }
                     } else if (!t.TemPrecos && mantem) {
                         for (std::size_t i = 0; i < 6; ++i) {

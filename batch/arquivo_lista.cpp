@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "base/texto.h"
 #include "base/win1252.h"
 
 namespace zmv::batch {
@@ -139,13 +141,17 @@ void GravarLista(const std::filesystem::path& arquivo, const std::vector<ItemLot
 
 std::vector<ItemLote> LerTextoDaLista(std::string_view bytes) {
     // A packet saved as UTF-8 by another tool says so (or starts with the
-    // byte-order mark); ours carry no declaration and are Windows-1252.
+    // byte-order mark); ours carry no declaration and are Windows-1252. One
+    // that says UTF-8 but is not is read as Windows-1252 too.
     std::string texto;
     const std::string_view inicio = bytes.substr(0, 200);
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        texto = std::string(bytes.substr(3));
-    } else if (inicio.find("encoding=\"UTF-8\"") != std::string_view::npos ||
-               inicio.find("encoding=\"utf-8\"") != std::string_view::npos) {
+    const bool bom = bytes.starts_with("\xEF\xBB\xBF");
+    if (bom) {
+        bytes.remove_prefix(3);
+    }
+    const bool diz = bom || inicio.find("encoding=\"UTF-8\"") != std::string_view::npos ||
+                     inicio.find("encoding=\"utf-8\"") != std::string_view::npos;
+    if (diz && base::utf8Valido(bytes)) {
         texto = std::string(bytes);
     } else {
         texto = base::deWin1252(bytes);
@@ -195,7 +201,8 @@ std::vector<ItemLote> LerTextoDaLista(std::string_view bytes) {
                     double x = 0;
                     const auto [fim, erro] =
                         std::from_chars(ponto.data(), ponto.data() + ponto.size(), x);
-                    if (erro != std::errc() || fim != ponto.data() + ponto.size()) {
+                    if (erro != std::errc() || fim != ponto.data() + ponto.size() ||
+                        !std::isfinite(x)) {
                         valorInvalido(n, f, v);
                     }
                     item.definirReal(*c, x);

@@ -62,6 +62,9 @@ MapaColunas LerMapaColunas(const std::filesystem::path& arquivo) {
         return m;
     }
     m.Cabecalho = ini.lerInteiro("LINHA", "Cabecalho", 1);
+    if (m.Cabecalho < 0 || m.Cabecalho > kUltimaLinhaDePlanilha) {
+        m.Cabecalho = 1;
+    }
     m.Aba = ini.lerInteiro("ABA", "Aba", 1);
     m.Codigo = ini.ler("COLUNA", "Codigo");
     m.Empresa = ini.ler("COLUNA", "Empresa");

@@ -56,13 +56,17 @@ struct MapaColunas {
     bool tabelaEmUso(std::size_t tabela) const;
 };
 
+// The last row a worksheet can have (1 048 576, as in Excel).
+inline constexpr int kUltimaLinhaDePlanilha = 1048576;
+
 // The file's name in the settings folder.
 inline constexpr std::string_view kArquivoMapa = "config_columns.ini";
 
 // Reads the map. Without the file everything is empty, the title row and
 // the worksheet 0, every rule 0; with it a missing or unreadable integer is
 // 1 for the title row and the worksheet and 0 for a rule, a missing column
-// empty. TemPrecos and EntraTabela are worked out from the columns.
+// empty; so is a title row below 0 or past kUltimaLinhaDePlanilha (the
+// import numbers the rows after it). TemPrecos and EntraTabela are worked out from the columns.
 MapaColunas LerMapaColunas(const std::filesystem::path& arquivo);
 
 // Works out TemPrecos and EntraTabela from the columns.

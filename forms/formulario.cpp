@@ -37,6 +37,31 @@ bool Controle::aceitaFoco() const {
     }
 }
 
+int digitosSignificativos(std::string_view texto) {
+    int n = 0;
+    for (const char ch : texto) {
+        const bool significativo = (ch >= '1' && ch <= '9') || (ch == '0' && n > 0);
+        if (significativo) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+int digitosNoCampo(std::string_view texto, int casas) {
+    const auto virgula = texto.find(',');
+    const std::string_view inteira = texto.substr(0, virgula);
+    const std::string_view decimais =
+        virgula == std::string_view::npos ? std::string_view() : texto.substr(virgula + 1);
+    const int digitosInteiros = digitosSignificativos(inteira);
+    if (digitosInteiros == 0) {
+        return digitosSignificativos(decimais);
+    }
+    const auto digitados = static_cast<int>(std::count_if(
+        decimais.begin(), decimais.end(), [](char ch) { return ch >= '0' && ch <= '9'; }));
+    return digitosInteiros + std::max(casas, digitados);
+}
+
 Formulario::Formulario(std::string nome) : nome_(std::move(nome)) {}
 
 Controle& Formulario::adicionar(Controle c) {
@@ -407,6 +432,14 @@ bool Formulario::usuarioTecla(Tecla tecla) {
                 break;
             case C::Caractere:
                 if (alvo->editavel() && !alvo->travado) {
+                    const std::string_view antes =
+                        alvo->textoSelecionado ? std::string_view() : alvo->texto;
+                    if (alvo->tipo == Tipo::Numero &&
+                        digitosNoCampo(std::string(antes) + tecla.caractere, alvo->casas) >
+                            kMaximoDigitosSignificativos) {
+                        executar(aoRecusarTecla_);
+                        break;
+                    }
                     digitarCaractere(*alvo, tecla.caractere);
                 }
                 break;

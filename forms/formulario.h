@@ -9,6 +9,10 @@
 //   wins.
 // - Numeric fields round on write (halves away from zero) and read back the
 //   text, so later steps see the rounded value; unreadable text reads as 0.
+//   Typing stops where the field would show more than
+//   kMaximoDigitosSignificativos digits with its decimals: the key past them
+//   is refused (the form's refusal handler beeps), so a field never shows
+//   digits nobody typed nor turns a long number into another.
 // - A locked field is read-only and out of the tab order; disabled or hidden
 //   controls (or controls inside a hidden group) take no focus and no input.
 // - While an operation runs (Ocupado), user input is ignored, so no second
@@ -29,6 +33,19 @@
 #include "forms/controle.h"
 
 namespace zmv::forms {
+
+// A numeric field shows at most this many significant digits, what a
+// double shows exactly: a key that would take it past them is refused.
+inline constexpr int kMaximoDigitosSignificativos = 15;
+
+// The significant digits of a text: its digits from the first one that is
+// not 0 on.
+int digitosSignificativos(std::string_view texto);
+
+// The significant digits a numeric field of `casas` decimals shows for the
+// typed text once it writes it: the integer digits and the decimals, at
+// least `casas` of them ("999" in a money field shows as 999,00: five).
+int digitosNoCampo(std::string_view texto, int casas);
 
 struct Tecla {
     enum class Codigo { Caractere, Enter, Esc, Tab, ShiftTab, Backspace, F5, F6 };
@@ -165,6 +182,10 @@ class Formulario {
     void definirTratadorDeErro(std::function<void(std::exception_ptr)> tratador) {
         tratadorDeErro_ = std::move(tratador);
     }
+    // Runs when the form itself refuses a typed key (a numeric field that
+    // would show more than kMaximoDigitosSignificativos digits): forms beep
+    // there.
+    void definirAoRecusarTecla(std::function<void()> f) { aoRecusarTecla_ = std::move(f); }
     // Keys reach this first (the form's key preview).
     void definirPreviaDeTecla(std::function<void(Tecla&)> previa) { previa_ = std::move(previa); }
 
@@ -211,6 +232,7 @@ class Formulario {
     std::function<void()> aoFecharModal_;
     std::function<void(std::exception_ptr)> tratadorDeErro_;
     std::function<void(Tecla&)> previa_;
+    std::function<void()> aoRecusarTecla_;
     std::vector<Observador*> observadores_;
 };
 

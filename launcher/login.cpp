@@ -15,6 +15,12 @@
 
 namespace zmv::launcher {
 
+QString senhaDaDemo() {
+    QString senha = qEnvironmentVariable("ZMV_DEMO_PASSWORD");
+    qunsetenv("ZMV_DEMO_PASSWORD");
+    return senha;
+}
+
 std::optional<QString> verificarNoBanco(const Login& login) {
     try {
         db::FirebirdConnection conexao;

@@ -26,6 +26,11 @@ using Verificacao = std::function<std::optional<QString>(const Login&)>;
 // Attaches to the database with the login and lets go again.
 std::optional<QString> verificarNoBanco(const Login& login);
 
+// The demo's password from the environment (ZMV_DEMO_PASSWORD), taken out
+// of it: no process the launcher starts afterwards (the desktop's
+// application opened after an export) inherits it.
+QString senhaDaDemo();
+
 // Connection string and user name of the last login.
 Login lembrado(const std::filesystem::path& arquivo);
 void lembrar(const std::filesystem::path& arquivo, const Login& login);

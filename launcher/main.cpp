@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
         if (opcoes->usuario) {
             inicial.usuario = *opcoes->usuario;
         }
-        inicial.senha = qEnvironmentVariable("ZMV_DEMO_PASSWORD");
+        inicial.senha = senhaDaDemo();
 
         const Descoberta d = descobrirModulos(pasta / "plugins");
         for (const std::string& f : d.falhas) {

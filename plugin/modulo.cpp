@@ -6,6 +6,7 @@
 
 #include "base/paths.h"
 #include "plugin/errorlog.h"
+#include "stores/diretorio.h"
 
 namespace zmv::plugin {
 namespace {
@@ -56,8 +57,8 @@ worksheet::TFormPrincipal* Modulo::CallProc(const ArgumentosCallProc& args,
         form = p.form.get();
         worksheet::Ambiente& amb = *p.ambiente;
         form->definirTratadorDeErro([form, &amb](const std::exception_ptr& erro) {
-            ReportarErro(erro, amb.AIBZMV, form->nomeDoFoco(), form->titulo(), amb.pastaConfig,
-                         amb.dialogos);
+            ReportarErro(stores::comAvisoDosPadroes(erro, amb.diretorio), amb.AIBZMV,
+                         form->nomeDoFoco(), form->titulo(), amb.pastaConfig, amb.dialogos);
         });
         planilhas_.push_back(std::move(p));
         form->Criar();

@@ -100,12 +100,15 @@ std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
     return conexao.execute(kGravarPrecos, p, tx);
 }
 
+constexpr std::string_view kMarcarPontoDeVolta = "SAVEPOINT SIMULACAO_LINHA";
+constexpr std::string_view kVoltarAoPonto = "ROLLBACK TO SAVEPOINT SIMULACAO_LINHA";
+
 void marcarPontoDeVolta(db::Connection& conexao, db::Transaction& tx) {
-    conexao.execute("SAVEPOINT SIMULACAO_LINHA", {}, &tx);
+    conexao.execute(kMarcarPontoDeVolta, {}, &tx);
 }
 
 void voltarAoPonto(db::Connection& conexao, db::Transaction& tx) {
-    conexao.execute("ROLLBACK TO SAVEPOINT SIMULACAO_LINHA", {}, &tx);
+    conexao.execute(kVoltarAoPonto, {}, &tx);
 }
 
 }  // namespace zmv::schema::lote

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "base/numbers.h"
+#include "base/texto.h"
+#include "base/win1252.h"
 #include "forms/grade.h"
 #include "script/json.h"
 
@@ -86,6 +88,10 @@ bool Interpretador::proximoComando() {
     std::string linha;
     if (!std::getline(*script_, linha)) {
         return false;
+    }
+    // A script saved by a Windows editor in its code page is read as such.
+    if (!base::utf8Valido(linha)) {
+        linha = base::deWin1252(linha);
     }
     const std::size_t inicio = linha.find_first_not_of(" \t\r");
     if (inicio == std::string::npos || linha[inicio] == '#') {

@@ -2,9 +2,14 @@
 
 #include <fmt/format.h>
 
+#include "base/texto.h"
+
 namespace zmv::script {
 
-std::string jsonTexto(std::string_view texto) {
+std::string jsonTexto(std::string_view bruto) {
+    // JSON text is UTF-8: a byte that is not part of a well-formed sequence
+    // (a Windows-1252 byte of a script, a cut character) shows as U+FFFD.
+    const std::string texto = base::utf8Saneado(bruto);
     std::string out = "\"";
     for (const char ch : texto) {
         const auto b = static_cast<unsigned char>(ch);

@@ -10,6 +10,8 @@
 
 namespace zmv::script {
 
+// A JSON string of the text; whatever bytes it holds, the result is valid
+// UTF-8 (see base::utf8Saneado) with every control character escaped.
 std::string jsonTexto(std::string_view texto);
 
 // An object built field by field, in the order given.

@@ -1,10 +1,12 @@
 #include "stores/diretorio.h"
 
 #include <stdexcept>
+#include <system_error>
 
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/texto.h"
+#include "db/error.h"
 #include "stores/lojas.h"
 
 #ifndef ZMV_SERVIDOR_PADRAO
@@ -50,14 +52,34 @@ DiretorioLojas::DiretorioLojas() {
 }
 
 bool DiretorioLojas::LerDiretorioLojas(const std::filesystem::path& pasta) {
-    const base::IniFile ini(pasta / "dbconfig.ini");
-    if (!ini.existe()) {
+    const auto caminho = pasta / "dbconfig.ini";
+    const base::IniFile ini(caminho);
+    // A file that is there but cannot be read (a folder of that name, no
+    // permission) gives no key, as an empty one does: the defaults.
+    std::error_code erro;
+    if (!ini.existe() && !std::filesystem::exists(caminho, erro)) {
         return false;
     }
+    bool algumaNoArquivo = false;
     for (Entrada& entrada : entradas_) {
         entrada.conexao = ini.ler(kSecao, entrada.chave, conexaoPadrao(entrada.chave));
+        algumaNoArquivo = algumaNoArquivo || ini.temChave(kSecao, entrada.chave);
     }
+    arquivo_ = caminho.string();
+    padroesEmUso_ = !algumaNoArquivo;
+    avisar_ = padroesEmUso_;
     return true;
+}
+
+std::string DiretorioLojas::avisoDosPadroes() {
+    if (!avisar_) {
+        return {};
+    }
+    avisar_ = false;
+    return "O arquivo " + arquivo_ +
+           " está vazio ou não pôde ser lido: estão em uso os endereços padrão dos bancos "
+           "(servidor " +
+           std::string(servidorPadrao()) + ").";
 }
 
 bool DiretorioLojas::LerDiretorioLojas() {
@@ -75,6 +97,20 @@ const std::string& DiretorioLojas::conexao(std::string_view chaveDiretorio) cons
 
 const std::string& DiretorioLojas::conexaoDaLoja(std::string_view chaveLista) const {
     return conexao(chaveDiretorio(chaveLista));
+}
+
+std::exception_ptr comAvisoDosPadroes(const std::exception_ptr& erro, DiretorioLojas& diretorio) {
+    try {
+        std::rethrow_exception(erro);
+    } catch (const db::Error& e) {
+        const std::string aviso = diretorio.avisoDosPadroes();
+        if (!aviso.empty()) {
+            return std::make_exception_ptr(
+                db::Error(e.kind(), std::string(e.what()) + "\r\r" + aviso, e.codes()));
+        }
+    } catch (...) {  // NOLINT(bugprone-empty-catch): other failures go on as they are
+    }
+    return erro;
 }
 
 bool naVardin(const db::Connection& conexao, const DiretorioLojas& diretorio) {

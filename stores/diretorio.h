@@ -12,6 +12,7 @@
 //   SUPORTE     d:\zmv\dados\zmvsuporte.fdb
 //   VARDIN      d:\zmv\dados\zmv.fdb
 //   any other   d:\zmv\lojas\<folder of the store>\dados\zmv.fdb
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -40,10 +41,20 @@ class DiretorioLojas {
     // default, the value as the INI reader gives it (so a key written with
     // nothing after '=' is empty, not the default). Section and key names
     // match without regard to letter case. When the file does not exist
-    // nothing changes and false is returned; nothing is reported.
+    // nothing changes and false is returned; nothing is reported. A file
+    // that is there but cannot be read reads as an empty one.
+    // A value between double quotes is the text inside them.
     bool LerDiretorioLojas(const std::filesystem::path& pasta);
     // The same, in the folder of the running executable.
     bool LerDiretorioLojas();
+
+    // The last read found the file but none of the keys in it (an empty
+    // file, or one that is not a settings file of section "DB"): every entry
+    // is its built-in default, on a server the clerk never configured.
+    bool padroesEmUso() const { return padroesEmUso_; }
+    // Once after such a read, the sentence that tells so, for the message
+    // of the first database failure; empty otherwise and afterwards.
+    std::string avisoDosPadroes();
 
     // The entry of a directory key: SUPORTE or a store's directory form,
     // spelled exactly. Throws std::invalid_argument for any other key.
@@ -59,7 +70,16 @@ class DiretorioLojas {
     };
     // In the order dbconfig.ini is read.
     std::vector<Entrada> entradas_;
+    std::string arquivo_;
+    bool padroesEmUso_ = false;
+    bool avisar_ = false;
 };
+
+// The first database failure after a read of dbconfig.ini that gave only
+// the built-in defaults says so in its message (avisoDosPadroes appended
+// after an empty line); any other failure, and any later one, comes back
+// as it was.
+std::exception_ptr comAvisoDosPadroes(const std::exception_ptr& erro, DiretorioLojas& diretorio);
 
 // The working connection is on the headquarters (VARDIN) database: the
 // connection string in use and the directory's VARDIN entry are equal once

@@ -141,6 +141,7 @@ TFormPrincipal::TFormPrincipal(Ambiente& ambiente)
     const auto chaves = stores::chavesDaLista();
     definirItens("eLojas", std::vector<std::string>(chaves.begin(), chaves.end()));
     definirPreviaDeTecla([this](forms::Tecla& t) { TeclaDoFormulario(t); });
+    definirAoRecusarTecla([this] { ambiente_.dialogos.bipe(forms::Som::Padrao); });
     LigarLote(*this);
 }
 

@@ -75,6 +75,10 @@ class TFormPrincipal : public forms::Formulario {
     void LerVariantes();
     // eCodigo as a whole number; 0 when its text is not one.
     std::int64_t CodigoDigitado() const;
+    // eCodigo holds only digits, a number past the largest product code
+    // (2147483647): CodigoDigitado reads it as 0, the load as a code that
+    // no product has.
+    bool CodigoAcimaDoMaior() const;
 
     // ---- promotion area as loading uses it (promocoes.cpp)
     // Every box unticked (its click action run), boxes, code labels and

@@ -4,6 +4,7 @@
 //
 // Every query runs on the working connection, on the chosen store's
 // database, except the headquarters prices, read on the VARDIN database.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,22 @@ constexpr std::array<std::string_view, 6> kColunasVardin = {
 
 std::int64_t TFormPrincipal::CodigoDigitado() const {
     return base::inteiroDoTexto(c("eCodigo").texto).value_or(0);
+}
+
+bool TFormPrincipal::CodigoAcimaDoMaior() const {
+    std::string_view t = c("eCodigo").texto;
+    while (!t.empty() && t.front() == ' ') {
+        t.remove_prefix(1);
+    }
+    while (!t.empty() && t.back() == ' ') {
+        t.remove_suffix(1);
+    }
+    if (t.empty() || base::SoDigitos(t).size() != t.size()) {
+        return false;
+    }
+    t.remove_prefix(std::min(t.find_first_not_of('0'), t.size()));
+    constexpr std::string_view kMaior = "2147483647";
+    return t.size() > kMaior.size() || (t.size() == kMaior.size() && t > kMaior);
 }
 
 // ---- the code field ---------------------------------------------------------
@@ -157,8 +174,9 @@ void TFormPrincipal::EntrarData() {
     Ocupado ocupado(*this);
 
     CargaCompleta = false;
-    // 1.
-    if (CodigoDigitado() <= 0) {
+    // 1. A code past the largest product code goes on as a code that no
+    // product has.
+    if (CodigoDigitado() <= 0 && !CodigoAcimaDoMaior()) {
         focar("eCodigo");
         return;
     }
@@ -231,7 +249,10 @@ void TFormPrincipal::EntrarData() {
 
 void TFormPrincipal::LinhaUltimoCalculo() {
     MostrarStatus(kVerificandoCalculo);
-    const auto linha = schema::produtos::ultimoLogCalculo(ambiente_.AIBZMV, CodigoDigitado());
+    // A code past the largest product code (read as 0) has no history.
+    const auto linha = CodigoDigitado() > 0
+                           ? schema::produtos::ultimoLogCalculo(ambiente_.AIBZMV, CodigoDigitado())
+                           : std::nullopt;
     std::string usuario;
     std::string quando;
     if (linha) {
@@ -250,7 +271,9 @@ void TFormPrincipal::PrecosVardin() {
     const auto ler = [&] { return schema::produtos::precosComLucro(conexao, codigo); };
 
     std::optional<db::Row> linha;
-    if (stores::naVardin(conexao, ambiente_.diretorio)) {
+    if (codigo <= 0) {
+        // A code past the largest product code: none at headquarters either.
+    } else if (stores::naVardin(conexao, ambiente_.diretorio)) {
         linha = ler();
     } else if (LojaAtual() != regras::matriz().chave) {
         // Back on the chosen store's database also when the read fails.
@@ -280,6 +303,9 @@ void TFormPrincipal::PrecosVardin() {
 bool TFormPrincipal::CarregarProduto() {
     // 1 to 3.
     MostrarStatus("Obtendo informações do produto");
+    if (CodigoDigitado() <= 0) {
+        return false;  // past the largest product code
+    }
     auto lido = schema::produtos::produtoComFamilia(ambiente_.AIBZMV, CodigoDigitado());
     if (!lido) {
         return false;

@@ -271,5 +271,50 @@ TEST_F(IniFileTest, DiscoCheioAoGravarDeixaOArquivoComoEstava) {
     EXPECT_EQ(IniFile(caminho).ler("A", "k"), std::string(4096, 'x'));
 }
 
+
+TEST_F(IniFileTest, UmCrSozinhoTambemTerminaALinha) {
+    // Files of old editors end lines with a lone CR; a CR inside a line
+    // would otherwise make keys and values nobody can see.
+    const IniFile ini(gravarBytes("dbconfig.ini",
+                                  "[DB]\rSOVEL=s:/sovel.fdb\rVARDIN=v:/zmv.fdb\r\n"
+                                  "TIMBALO=t:/z.fdb\n\rRDK-1=r:/z.fdb"));
+    EXPECT_EQ(ini.chaves("DB"), (Chaves{"SOVEL", "VARDIN", "TIMBALO", "RDK-1"}));
+    EXPECT_EQ(ini.ler("DB", "SOVEL"), "s:/sovel.fdb");
+    EXPECT_EQ(ini.ler("DB", "VARDIN"), "v:/zmv.fdb");
+    EXPECT_EQ(ini.ler("DB", "RDK-1"), "r:/z.fdb");
+}
+
+// Values as written, as the file holds them and as they read back: the
+// writer puts quotes where the reader would otherwise change the value.
+struct ValorGravado {
+    const char* nome;
+    const char* valor;
+    const char* noArquivo;
+};
+
+class IniValorGravadoTest : public IniFileTest,
+                            public ::testing::WithParamInterface<ValorGravado> {};
+
+TEST_P(IniValorGravadoTest, VoltaComoFoiEscrito) {
+    IniFile ini;
+    ini.escrever("DB", "SOVEL", GetParam().valor);
+    const fs::path caminho = pasta_ / "dbconfig.ini";
+    ini.salvar(caminho);
+    EXPECT_EQ(lerBytes(caminho), std::string("[DB]\r\nSOVEL=") + GetParam().noArquivo + "\r\n");
+    EXPECT_EQ(IniFile(caminho).ler("DB", "SOVEL"), GetParam().valor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, IniValorGravadoTest,
+    ::testing::Values(ValorGravado{"Simples", "s:/z.fdb", "s:/z.fdb"},
+                      ValorGravado{"Vazio", "", ""},
+                      ValorGravado{"EntreAspas", "\"s:/z.fdb\"", "\"\"s:/z.fdb\"\""},
+                      ValorGravado{"BrancoNoComeco", " s:/z.fdb", "\" s:/z.fdb\""},
+                      ValorGravado{"BrancoNoFim", "s:/z.fdb\t", "\"s:/z.fdb\t\""},
+                      ValorGravado{"AspaSoNoComeco", "\"s:/z.fdb", "\"s:/z.fdb"},
+                      ValorGravado{"AspasNoMeio", "a \"b\" c", "a \"b\" c"},
+                      ValorGravado{"DuasAspas", "\"\"", "\"\"\"\""}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
 }  // namespace
 }  // namespace zmv::base

@@ -128,5 +128,28 @@ INSTANTIATE_TEST_SUITE_P(
                  "Valor inválido na linha 2, campo Lucro: 'x'"}),
     [](const ::testing::TestParamInfo<CasoRuim>& i) { return std::string(i.param.nome); });
 
+TEST(ArquivoListaTest, AListThatSaysUtf8ButIsNotReadsAsWindows1252) {
+    const std::string linhas =
+        "<DATAPACKET><METADATA><FIELDS/></METADATA><ROWDATA><ROW Codigo=\"1000101\" "
+        "Produto=\"PE\xC7"
+        "A\"/></ROWDATA></DATAPACKET>";
+    for (const std::string& texto :
+         {"\xEF\xBB\xBF" + linhas, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + linhas}) {
+        const auto lido = LerTextoDaLista(texto);
+        ASSERT_EQ(lido.size(), 1U);
+        EXPECT_EQ(lido[0].texto(C::Produto), "PEÇA");
+        EXPECT_EQ(LerTextoDaLista(TextoDaLista(lido)), lido);
+    }
+}
+
+TEST(ArquivoListaTest, ANumberThatIsNotFiniteIsAnInvalidValue) {
+    for (const char* valor : {"nan", "inf", "-inf", "infinity", "1e999"}) {
+        const std::string texto =
+            std::string("<DATAPACKET><METADATA><FIELDS/></METADATA><ROWDATA><ROW NovoPreco1=\"") +
+            valor + "\"/></ROWDATA></DATAPACKET>";
+        EXPECT_THROW(LerTextoDaLista(texto), ErroDeLista) << valor;
+    }
+}
+
 }  // namespace
 }  // namespace zmv::batch

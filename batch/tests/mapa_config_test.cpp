@@ -49,6 +49,29 @@ TEST_F(MapaTest, MissingOrUnreadableIntegersReadAsTheirDefaults) {
     EXPECT_TRUE(m.algumaTabelaMantemPrecos());
 }
 
+// The import numbers the rows after the title row: one the worksheet
+// cannot have reads as the default, so no row number runs past an int.
+struct LinhaDoTitulo {
+    const char* nome;
+    const char* noArquivo;
+    int cabecalho;
+};
+
+class MapaCabecalhoTest : public MapaTest, public ::testing::WithParamInterface<LinhaDoTitulo> {};
+
+TEST_P(MapaCabecalhoTest, ATitleRowTheWorksheetCannotHaveReadsAsOne) {
+    gravar(std::string("[LINHA]\r\nCabecalho=") + GetParam().noArquivo + "\r\n");
+    EXPECT_EQ(LerMapaColunas(arquivo()).Cabecalho, GetParam().cabecalho);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, MapaCabecalhoTest,
+                         ::testing::Values(LinhaDoTitulo{"Zero", "0", 0},
+                                           LinhaDoTitulo{"AUltima", "1048576", 1048576},
+                                           LinhaDoTitulo{"DepoisDaUltima", "1048577", 1},
+                                           LinhaDoTitulo{"OMaiorInt", "2147483647", 1},
+                                           LinhaDoTitulo{"Negativa", "-3", 1}),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
 TEST_F(MapaTest, PricesOfBlanksOnlyAreNoPricesAndTheNormalTableNeverEntersOrLeaves) {
     gravar(
         "[NORMAL]\r\nPreco1=C\r\nEntraSaiTabela=Z\r\nQuantidade=Y\r\n[50000]\r\nPreco1=  \r\n"

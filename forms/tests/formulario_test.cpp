@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace zmv::forms {
 namespace {
@@ -200,6 +201,88 @@ TEST(FormularioOpcoes, RadioButtonsOfOneGroupExcludeEachOtherAndCheckBoxesToggle
     f.marcar("cx", true);
     f.marcar("cx", false, false);
     EXPECT_EQ(cliquesCaixa, 3);
+}
+
+// Typing into a numeric field stops where the field would show more than
+// 15 significant digits, what a double shows exactly, with its decimals: a
+// money field (two decimals) takes 13 integer digits. The key past them is
+// refused and the form's refusal handler runs (the forms beep there).
+// Leading zeros do not count; decimals typed past the field's do.
+struct Digitacao {
+    const char* nome;
+    int casas;
+    std::string antes;  // the field's text before; selected when empty
+    std::string digitado;
+    std::string depois;
+    int recusadas;
+};
+
+class LimiteDeDigitosTest : public ::testing::TestWithParam<Digitacao> {};
+
+TEST_P(LimiteDeDigitosTest, ATeclaAlemDoLimiteERecusada) {
+    const Digitacao& d = GetParam();
+    Formulario f("Teste");
+    f.adicionar(campo("eCampo", 0, d.casas));
+    int recusadas = 0;
+    f.definirAoRecusarTecla([&] { ++recusadas; });
+    f.focar("eCampo");
+    if (d.antes.empty()) {
+        f.usuarioDigita(d.digitado);
+    } else {
+        f.definirTexto("eCampo", d.antes);
+        for (const char ch : d.digitado) {
+            f.usuarioTecla(Tecla::letra(std::string(1, ch)));
+        }
+    }
+    EXPECT_EQ(f.c("eCampo").texto, d.depois);
+    EXPECT_EQ(recusadas, d.recusadas);
+    // What the field then shows once written has 15 digits at most.
+    f.escrever("eCampo", f.ler("eCampo"));
+    EXPECT_LE(digitosSignificativos(f.c("eCampo").texto), kMaximoDigitosSignificativos)
+        << f.c("eCampo").texto;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LimiteDeDigitosTest,
+    ::testing::Values(
+        Digitacao{"InteiroTomaQuinze", 0, "", std::string(15, '9'), std::string(15, '9'), 0},
+        Digitacao{"InteiroRecusaODecimoSexto", 0, "", std::string(16, '9'), std::string(15, '9'),
+                  1},
+        Digitacao{"DinheiroTomaTreze", 2, "", std::string(13, '9'), std::string(13, '9'), 0},
+        Digitacao{"VinteNovesNoDinheiroParamEmTreze", 2, "", std::string(20, '9'),
+                  std::string(13, '9'), 7},
+        Digitacao{"QuatrocentosNovesParamEmTreze", 2, "", std::string(400, '9'),
+                  std::string(13, '9'), 387},
+        Digitacao{"UmSeguidoDe308Zeros", 2, "", "1" + std::string(308, '0'),
+                  "1" + std::string(12, '0'), 296},
+        Digitacao{"ValorDeQuatroCasasTomaOnze", 4, "", std::string(12, '8'), std::string(11, '8'),
+                  1},
+        Digitacao{"DecimaisDoCampoCabem", 2, "", "9999999999999,99", "9999999999999,99", 0},
+        Digitacao{"DecimaisAlemDosDoCampoContam", 2, "", "9999999999999,999", "9999999999999,99",
+                  1},
+        Digitacao{"ZerosAEsquerdaNaoContam", 0, "", "000" + std::string(15, '7'),
+                  "000" + std::string(15, '7'), 0},
+        Digitacao{"ZerosDepoisDaVirgulaAntesDoPrimeiroDigito", 4, "", "0,0000123", "0,0000123", 0},
+        Digitacao{"PontosEVirgulaNaoSaoDigitos", 2, "", "12.345.678.901,23", "12.345.678.901,23",
+                  0},
+        Digitacao{"LetrasNaoSaoDigitos", 2, "", "1e308", "1e308", 0},
+        Digitacao{"NoFimDeUmTextoCheio", 0, std::string(15, '5'), "12", std::string(15, '5'), 2},
+        Digitacao{"UmTextoCheioAindaTomaUmSinal", 0, std::string(15, '5'), "-",
+                  std::string(15, '5') + "-", 0}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST(LimiteDeDigitos, CamposDeTextoNaoTemLimite) {
+    Formulario f("Teste");
+    Controle c;
+    c.nome = "eTexto";
+    c.tipo = Tipo::Texto;
+    f.adicionar(c);
+    int recusadas = 0;
+    f.definirAoRecusarTecla([&] { ++recusadas; });
+    f.focar("eTexto");
+    f.usuarioDigita(std::string(40, '9'));
+    EXPECT_EQ(f.c("eTexto").texto, std::string(40, '9'));
+    EXPECT_EQ(recusadas, 0);
 }
 
 }  // namespace

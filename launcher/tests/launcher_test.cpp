@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -54,6 +55,23 @@ TEST(DescobrirModulos, ListsTheLibrariesWithTheFiveExportsAndSaysWhyOthersAreLef
     ASSERT_EQ(d.falhas.size(), 1u);
     EXPECT_EQ(d.falhas[0].rfind("lixo.so: ", 0), 0u) << d.falhas[0];
     EXPECT_TRUE(descobrirModulos(pasta.path() / "nao_ha").modulos.empty());
+}
+
+TEST(Login, TheDemosPasswordLeavesTheEnvironmentSoNoChildInheritsIt) {
+    const QString senha = QStringLiteral("senha-da-demo-4711");
+    qputenv("ZMV_DEMO_PASSWORD", senha.toUtf8());
+    EXPECT_EQ(senhaDaDemo(), senha);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("ZMV_DEMO_PASSWORD"));
+    // A process started afterwards, as the desktop's application is.
+    QProcess filho;
+    filho.start(QStringLiteral("/usr/bin/env"), {});
+    ASSERT_TRUE(filho.waitForFinished(30000));
+    const QByteArray ambiente = filho.readAllStandardOutput();
+    EXPECT_TRUE(ambiente.contains("PATH=")) << "the child printed its environment";
+    EXPECT_FALSE(ambiente.contains(senha.toUtf8()));
+    EXPECT_FALSE(ambiente.contains("ZMV_DEMO_PASSWORD"));
+    // Without the variable there is no password.
+    EXPECT_EQ(senhaDaDemo(), QString());
 }
 
 TEST(Login, ThePasswordIsHiddenKeptInMemoryAndNeverWrittenDown) {

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "script/json.h"
+
 namespace zmv::script {
 namespace {
 
@@ -165,6 +167,53 @@ TEST(Interpretador, ModalFormTakesTheCommandsUntilItCloses) {
     EXPECT_EQ(r.codigo, 0);
     EXPECT_EQ(r.saida, abre + fecha + aviso("resultado 0 fechamentos 1"));
 }
+
+// A script saved in Windows-1252 reads as such: what it names and types
+// arrives as UTF-8, and every line printed is valid UTF-8.
+TEST(Interpretador, AScriptInWindows1252ReadsAsSuch) {
+    const Rodada r = rodar(
+        "open /x.fdb DEMO senha \"C\xE1lculo\"\n"
+        "focus eCodigo\n"
+        "type 12\n"
+        "answer yes\n"
+        "click btGravar\n"
+        "show \"Op\xE7\xE3o\"\n"
+        "show e\xC7odigo\n");
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_EQ(r.saida,
+              "{\"dialog\":\"question\",\"caption\":\"Confirmação\",\"text\":\"Gravar?\","
+              "\"answer\":\"yes\"}\n"
+              "{\"dialog\":\"info\",\"caption\":\"T\",\"text\":\"gravado 12\","
+              "\"answer\":\"ok\"}\n"
+              "{\"control\":\"cbOpcao\",\"text\":\"Opção\",\"enabled\":true,\"locked\":false,"
+              "\"visible\":true,\"color\":\"black\",\"checked\":false}\n"
+              "{\"script_error\":\"controle desconhecido: eÇodigo\"}\n");
+}
+
+// Whatever bytes a text holds, its JSON string is valid UTF-8 with the
+// control characters escaped.
+struct TextoJson {
+    const char* nome;
+    std::string texto;
+    std::string json;
+};
+
+class JsonTextoTest : public ::testing::TestWithParam<TextoJson> {};
+
+TEST_P(JsonTextoTest, SempreUtf8Valido) {
+    EXPECT_EQ(jsonTexto(GetParam().texto), GetParam().json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, JsonTextoTest,
+    ::testing::Values(TextoJson{"Acentos", "Preço", "\"Preço\""},
+                      TextoJson{"Aspas", "diz \"oi\"\\", "\"diz \\\"oi\\\"\\\\\""},
+                      TextoJson{"Controles", "a\rb\x01", "\"a\\rb\\u0001\""},
+                      TextoJson{"ByteDeWindows1252", "Pre\xE7o", "\"Pre\xEF\xBF\xBDo\""},
+                      TextoJson{"CaractereCortado", "C\xC3", "\"C\xEF\xBF\xBD\""},
+                      TextoJson{"Substituto", "\xED\xA0\x80",
+                                "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}),
+    [](const auto& i) { return std::string(i.param.nome); });
 
 }  // namespace
 }  // namespace zmv::script

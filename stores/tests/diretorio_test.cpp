@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/error.h"
 #include "db/firebird.h"
 #include "db/tests/test_database.h"
 #include "stores/lojas.h"
@@ -145,6 +146,145 @@ TEST(DiretorioLojasTest, DornacaEMirolagUsamAsChavesDoDiretorio) {
     EXPECT_THROW(diretorio.conexao("DORNAÇA"), std::invalid_argument);
     EXPECT_THROW(diretorio.conexao("MIROLAG"), std::invalid_argument);
     EXPECT_THROW(diretorio.conexaoDaLoja("SUPORTE"), std::invalid_argument);
+}
+
+// Files written for the Windows reader put connection strings in double
+// quotes, which that reader takes off (one pair around the whole value).
+struct ValorEntreAspas {
+    const char* nome;
+    const char* noArquivo;
+    const char* conexao;
+};
+
+class DiretorioAspasTest : public ::testing::TestWithParam<ValorEntreAspas> {};
+
+TEST_P(DiretorioAspasTest, UmParDeAspasEmVoltaSaiDoValor) {
+    TempFolder pasta;
+    gravarDbconfig(pasta.path(), std::string("[DB]\r\nSOVEL=") + GetParam().noArquivo + "\r\n");
+    DiretorioLojas diretorio;
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    EXPECT_EQ(diretorio.conexao("SOVEL"), GetParam().conexao);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DiretorioAspasTest,
+    ::testing::Values(ValorEntreAspas{"EntreAspas", R"("sovel:d:\zmv\dados\zmv.fdb")",
+                                      R"(sovel:d:\zmv\dados\zmv.fdb)"},
+                      ValorEntreAspas{"EntreAspasComBrancosFora", R"(  "sovel:/dados/zmv.fdb"  )",
+                                      "sovel:/dados/zmv.fdb"},
+                      ValorEntreAspas{"BrancosDentroDasAspasFicam", R"(" sovel:/dados/zmv.fdb ")",
+                                      " sovel:/dados/zmv.fdb "},
+                      ValorEntreAspas{"SoUmParSai", R"(""sovel:/z.fdb"")", R"("sovel:/z.fdb")"},
+                      ValorEntreAspas{"AspasSoNoComecoFicam", R"("sovel:/z.fdb)",
+                                      R"("sovel:/z.fdb)"},
+                      ValorEntreAspas{"AspasSoNoFimFicam", R"(sovel:/z.fdb")", R"(sovel:/z.fdb")"},
+                      ValorEntreAspas{"AspasNoMeioFicam", R"(sovel:/"z".fdb)", R"(sovel:/"z".fdb)"},
+                      ValorEntreAspas{"SoAsAspasDaoVazio", R"("")", ""},
+                      ValorEntreAspas{"UmaAspaSozinhaFica", R"(")", R"(")"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+// A file that exists but gives none of the keys leaves every store on the
+// built-in default, a server the clerk never configured: the directory says
+// so once, for the message of the first failure.
+struct ArquivoSemChaves {
+    const char* nome;
+    const char* conteudo;
+    bool padroes;
+};
+
+class DiretorioPadroesTest : public ::testing::TestWithParam<ArquivoSemChaves> {};
+
+TEST_P(DiretorioPadroesTest, AvisaUmaVezQueOsPadroesEstaoEmUso) {
+    TempFolder pasta;
+    gravarDbconfig(pasta.path(), GetParam().conteudo);
+    DiretorioLojas diretorio;
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    EXPECT_EQ(diretorio.padroesEmUso(), GetParam().padroes);
+    const std::string aviso = diretorio.avisoDosPadroes();
+    if (GetParam().padroes) {
+        EXPECT_EQ(aviso, "O arquivo " + (pasta.path() / "dbconfig.ini").string() +
+                             " está vazio ou não pôde ser lido: estão em uso os endereços "
+                             "padrão dos bancos (servidor " +
+                             std::string(servidorPadrao()) + ").");
+    } else {
+        EXPECT_EQ(aviso, "");
+    }
+    EXPECT_EQ(diretorio.avisoDosPadroes(), "") << "said only once";
+    // Read again, it says so again (once).
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    EXPECT_EQ(diretorio.avisoDosPadroes().empty(), !GetParam().padroes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DiretorioPadroesTest,
+    ::testing::Values(ArquivoSemChaves{"Vazio", "", true},
+                      ArquivoSemChaves{"SoBrancos", "\r\n  \r\n", true},
+                      ArquivoSemChaves{"NaoEIni", "\x01\x02PK\x03\x04 lixo binario", true},
+                      ArquivoSemChaves{"OutraSecao", "[BANCOS]\r\nSOVEL=s:/z.fdb\r\n", true},
+                      ArquivoSemChaves{"SecaoSemChaves", "[DB]\r\n", true},
+                      ArquivoSemChaves{"UmaChave", "[DB]\r\nSOVEL=s:/z.fdb\r\n", false},
+                      ArquivoSemChaves{"UmaChaveVazia", "[DB]\r\nSOVEL=\r\n", false}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+std::string mensagem(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
+    }
+}
+
+TEST(DiretorioLojasTest, APrimeiraFalhaDeBancoDizQueOsPadroesEstaoEmUso) {
+    TempFolder pasta;
+    gravarDbconfig(pasta.path(), "");
+    DiretorioLojas diretorio;
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    const std::string rede = "Unable to complete network request to host \"servidor\".";
+    const auto falha = std::make_exception_ptr(
+        db::Error(db::ErrorKind::ConnectionLost, rede, std::vector<long>{335544721}));
+
+    // Not a database failure: as it was, and the note stays for the next one.
+    const auto outra = std::make_exception_ptr(std::out_of_range("x"));
+    EXPECT_EQ(comAvisoDosPadroes(outra, diretorio), outra);
+
+    const auto primeira = comAvisoDosPadroes(falha, diretorio);
+    EXPECT_EQ(mensagem(primeira), rede + "\r\r" + "O arquivo " +
+                                      (pasta.path() / "dbconfig.ini").string() +
+                                      " está vazio ou não pôde ser lido: estão em uso os "
+                                      "endereços padrão dos bancos (servidor " +
+                                      std::string(servidorPadrao()) + ").");
+    try {
+        std::rethrow_exception(primeira);
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::ErrorKind::ConnectionLost);
+        EXPECT_EQ(e.codes(), std::vector<long>{335544721});
+    }
+    EXPECT_EQ(mensagem(comAvisoDosPadroes(falha, diretorio)), rede) << "said once";
+
+    gravarDbconfig(pasta.path(), "[DB]\r\nSOVEL=s:/z.fdb\r\n");
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    EXPECT_EQ(mensagem(comAvisoDosPadroes(falha, diretorio)), rede);
+}
+
+TEST(DiretorioLojasTest, ArquivoIlegivelDaOsPadroesEAvisa) {
+    TempFolder pasta;
+    // Something named dbconfig.ini that cannot be read as a file.
+    std::filesystem::create_directory(pasta.path() / "dbconfig.ini");
+    DiretorioLojas diretorio;
+    ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
+    EXPECT_TRUE(diretorio.padroesEmUso());
+    for (const Padrao& p : kPadroes) {
+        EXPECT_EQ(diretorio.conexao(p.chave), padrao(p.caminho)) << p.chave;
+    }
+    EXPECT_NE(diretorio.avisoDosPadroes(), "");
+}
+
+TEST(DiretorioLojasTest, ArquivoAusenteNaoAvisaDosPadroes) {
+    TempFolder semArquivo;
+    DiretorioLojas diretorio;
+    EXPECT_FALSE(diretorio.LerDiretorioLojas(semArquivo.path()));
+    EXPECT_FALSE(diretorio.padroesEmUso());
+    EXPECT_EQ(diretorio.avisoDosPadroes(), "");
 }
 
 TEST(NaVardinTest, ComparaSemDistinguirMaiusculas) {
