@@ -9,8 +9,8 @@
 #include "base/win1252.h"
 #include "batch/TFormConfig.h"
 #include "batch/arquivo_lista.h"
-#include "batch/remocao.h"
 #include "batch/celulas.h"
+#include "batch/remocao.h"
 #include "db/error.h"
 #include "schema/lote.h"
 

@@ -271,7 +271,6 @@ TEST_F(IniFileTest, DiscoCheioAoGravarDeixaOArquivoComoEstava) {
     EXPECT_EQ(IniFile(caminho).ler("A", "k"), std::string(4096, 'x'));
 }
 
-
 TEST_F(IniFileTest, UmCrSozinhoTambemTerminaALinha) {
     // Files of old editors end lines with a lone CR; a CR inside a line
     // would otherwise make keys and values nobody can see.
