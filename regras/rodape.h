@@ -74,6 +74,26 @@ std::optional<ColunaDoRodape> ColunaDoCodigo(std::int64_t codigo);
 //    and codes from 9 000 000 on included.
 void AcumularVenda(GradeRodape& grade, const VendaAgrupada& venda, const base::Date& hoje);
 
+// The quantity, value and profit cells as the numbers their texts read as,
+// for adding many rows at once: each sum is rounded to its cell's decimals
+// as writing it in the cell's format and reading it back would, so adding
+// rows here and writing the cells once gives the texts that adding row by
+// row in the cells gives.
+struct SomasDoRodape {
+    struct Soma {
+        double valor = 0;
+        bool escrita = false;  // a row added to it: its cell is written again
+    };
+    std::array<std::array<Soma, kColunasQuantidade>, 4> quantidades{};
+    std::array<Soma, kPeriodos> valor{};
+    std::array<Soma, kPeriodos> lucro{};
+};
+SomasDoRodape SomasDe(const GradeRodape& grade);
+void AcumularVenda(SomasDoRodape& somas, const VendaAgrupada& venda, const base::Date& hoje);
+// Writes the sums rows were added to into their cells, in their formats;
+// the other cells and the margins are left as they are.
+void EscreverSomas(const SomasDoRodape& somas, GradeRodape& grade);
+
 // The three margins: "0", or profit / sales value × 100 where the period's
 // sales value is not 0.
 void CalcularMargens(GradeRodape& grade);

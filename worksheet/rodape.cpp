@@ -139,6 +139,7 @@ void acumularVendas(TFormPrincipal& f, std::int64_t referencia) {
     const db::Rows linhas = schema::rodape::vendas(f.ambiente().AIBZMV, referencia);
     f.MostrarStatus("Rodapé.... Mostrando valores");
     regras::GradeRodape grade = lerGrade(f, kNoRodape);
+    regras::SomasDoRodape somas = regras::SomasDe(grade);
     const base::Date hoje = base::hoje();
     for (const db::Row& r : linhas) {
         regras::VendaAgrupada v;
@@ -150,8 +151,9 @@ void acumularVendas(TFormPrincipal& f, std::int64_t referencia) {
         v.quantidade = numero(r, "Quantidade");
         v.vendas = numero(r, "Vendas");
         v.lucro = numero(r, "Lucro");
-        regras::AcumularVenda(grade, v, hoje);
+        regras::AcumularVenda(somas, v, hoje);
     }
+    regras::EscreverSomas(somas, grade);
     escreverGrade(f, grade, kNoRodape);
 }
 
