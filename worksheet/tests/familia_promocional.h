@@ -22,6 +22,7 @@
 #include "schema/esquema.h"
 #include "worksheet/TFormPrincipal.h"
 #include "worksheet/tests/linhas_de_teste.h"
+#include "worksheet/tests/planilha_aberta.h"
 
 namespace zmv::worksheet::testing {
 
@@ -99,15 +100,7 @@ class FamiliaPromocional : public ::testing::TestWithParam<bool> {
     }
 
     void abrir(TFormPrincipal& f) {
-        f.definirTratadorDeErro([this](const std::exception_ptr& e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& ex) {
-                erros.push_back(ex.what());
-            }
-        });
-        f.Criar();
-        f.Abrir("Cálculo de Preços", loja.connectionString(), "DEMO", loja.credentials().password);
+        abrirPlanilha(f, erros, loja.connectionString(), loja.credentials().password);
         ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
     }
 

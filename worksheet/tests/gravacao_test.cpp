@@ -20,6 +20,7 @@
 #include "worksheet/TFormPrincipal.h"
 #include "worksheet/areas.h"
 #include "worksheet/tests/linhas_de_teste.h"
+#include "worksheet/tests/planilha_aberta.h"
 
 namespace zmv::worksheet {
 namespace {
@@ -69,15 +70,7 @@ class GravacaoTest : public ::testing::Test {
     }
 
     void abrir(TFormPrincipal& f) {
-        f.definirTratadorDeErro([this](const std::exception_ptr& e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& ex) {
-                erros.push_back(ex.what());
-            }
-        });
-        f.Criar();
-        f.Abrir("Cálculo de Preços", loja.connectionString(), "DEMO", loja.credentials().password);
+        testing::abrirPlanilha(f, erros, loja.connectionString(), loja.credentials().password);
         ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
         f.Permissoes.PermissaoCalculo = true;
         f.Permissoes.PermissaoCalculo50000 = true;

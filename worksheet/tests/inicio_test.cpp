@@ -8,6 +8,7 @@
 #include "schema/esquema.h"
 #include "worksheet/TFormPrincipal.h"
 #include "worksheet/tests/ambiente_de_teste.h"
+#include "worksheet/tests/planilha_aberta.h"
 
 namespace zmv::worksheet {
 namespace {
@@ -28,16 +29,8 @@ class InicioTest : public ::testing::Test {
         ini.escrever("DB", "DORNACA", dornaca.connectionString());
         ini.escrever("DB", "KELMARO", (amb.pasta.path() / "nao_existe.fdb").string());
         ini.salvar(amb.pasta.path() / "dbconfig.ini");
-        f.definirTratadorDeErro([this](const std::exception_ptr& e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& ex) {
-                erros.push_back(ex.what());
-            }
-        });
-        f.Criar();
-        f.Abrir("Cálculo de Preços", launcher.connectionString(), "DEMO",
-                launcher.credentials().password);
+        testing::abrirPlanilha(f, erros, launcher.connectionString(),
+                               launcher.credentials().password);
         f.Ativar();
     }
 

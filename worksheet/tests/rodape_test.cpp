@@ -22,6 +22,7 @@
 #include "worksheet/area_rodape.h"
 #include "worksheet/descritores.h"
 #include "worksheet/tests/linhas_de_teste.h"
+#include "worksheet/tests/planilha_aberta.h"
 
 namespace zmv::worksheet {
 namespace {
@@ -164,15 +165,7 @@ class RodapeTest : public ::testing::Test {
     }
 
     void abrir(TFormPrincipal& f) {
-        f.definirTratadorDeErro([this](const std::exception_ptr& e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& ex) {
-                erros.push_back(ex.what());
-            }
-        });
-        f.Criar();
-        f.Abrir("Cálculo de Preços", sovel.conexao(), "DEMO", sovel.banco().credentials().password);
+        testing::abrirPlanilha(f, erros, sovel.conexao(), sovel.banco().credentials().password);
         ASSERT_TRUE(diretorio.LerDiretorioLojas(pasta.path()));
     }
 
