@@ -420,12 +420,32 @@ void TFrmLote::aoFechar() {
 
 // ---- the buttons -------------------------------------------------------------
 
+// An integer box: digits and the minus sign; the arrow keys step it by 1,
+// with no limit but the digits the box can show.
 void TFrmLote::TeclaPerc(Tecla& tecla) {
-    if (tecla.codigo == Tecla::Codigo::Caractere) {
-        const std::string& ch = tecla.caractere;
-        if (ch.size() != 1 || !((ch[0] >= '0' && ch[0] <= '9') || ch[0] == '-')) {
-            tecla.consumida = true;
+    using K = Tecla::Codigo;
+    switch (tecla.codigo) {
+        case K::Caractere: {
+            const std::string& ch = tecla.caractere;
+            if (ch.size() != 1 || !((ch[0] >= '0' && ch[0] <= '9') || ch[0] == '-')) {
+                tecla.consumida = true;
+            }
+            break;
         }
+        case K::Cima:
+        case K::Baixo: {
+            tecla.consumida = true;
+            const std::int64_t p = lerInteiro("ePerc") + (tecla.codigo == K::Cima ? 1 : -1);
+            if (forms::digitosSignificativos(std::to_string(p)) >
+                forms::kMaximoDigitosSignificativos) {
+                amb_.dialogos.bipe(forms::Som::Padrao);
+                break;
+            }
+            escrever("ePerc", static_cast<double>(p));
+            break;
+        }
+        default:
+            break;
     }
 }
 

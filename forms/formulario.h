@@ -48,7 +48,8 @@ int digitosSignificativos(std::string_view texto);
 int digitosNoCampo(std::string_view texto, int casas);
 
 struct Tecla {
-    enum class Codigo { Caractere, Enter, Esc, Tab, ShiftTab, Backspace, F5, F6 };
+    // Cima and Baixo are the arrow keys Up and Down.
+    enum class Codigo { Caractere, Enter, Esc, Tab, ShiftTab, Backspace, F5, F6, Cima, Baixo };
     Codigo codigo = Codigo::Caractere;
     std::string caractere;   // one UTF-8 character, for Codigo::Caractere
     bool consumida = false;  // a handler took the key: no default action

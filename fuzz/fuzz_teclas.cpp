@@ -37,9 +37,9 @@ void exigir(bool condicao, const zmv::forms::Controle& c) {
 // What a key of the fuzz input stands for.
 const std::vector<std::string> kCaracteres = {"0", "1", "5", "9", ",", ".",
                                               "-", "+", "e", " ", "a", "ç"};
-const std::vector<Tecla::Codigo> kTeclas = {Tecla::Codigo::Enter, Tecla::Codigo::Backspace,
-                                            Tecla::Codigo::Esc, Tecla::Codigo::Tab,
-                                            Tecla::Codigo::ShiftTab};
+const std::vector<Tecla::Codigo> kTeclas = {
+    Tecla::Codigo::Enter,    Tecla::Codigo::Backspace, Tecla::Codigo::Esc,  Tecla::Codigo::Tab,
+    Tecla::Codigo::ShiftTab, Tecla::Codigo::Cima,      Tecla::Codigo::Baixo};
 
 struct Planilha {
     zmv::db::FirebirdConnection conexao;

@@ -22,6 +22,8 @@ const std::map<std::string, Codigo, std::less<>>& teclas() {
         {"Backspace", Codigo::Backspace},
         {"F5", Codigo::F5},
         {"F6", Codigo::F6},
+        {"Up", Codigo::Cima},
+        {"Down", Codigo::Baixo},
     };
     return t;
 }

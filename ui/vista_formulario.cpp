@@ -75,6 +75,10 @@ std::optional<Tecla::Codigo> codigoDe(const QKeyEvent& k) {
             return C::F5;
         case Qt::Key_F6:
             return C::F6;
+        case Qt::Key_Up:
+            return ctrlOuAlt ? std::nullopt : std::optional(C::Cima);
+        case Qt::Key_Down:
+            return ctrlOuAlt ? std::nullopt : std::optional(C::Baixo);
         default:
             return std::nullopt;
     }

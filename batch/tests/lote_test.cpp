@@ -173,6 +173,39 @@ TEST_F(LoteTest, TodosWithZeroHidesPercAndCopiesPrice2) {
     EXPECT_EQ(lote->csDados[0].real(C::NovoPreco2), 30.9 + 30.9 * 10.0 * 0.01);
 }
 
+TEST_F(LoteTest, TheArrowKeysStepThePercentageByOneWithoutLimitsButItsDigits) {
+    using K = forms::Tecla::Codigo;
+    ASSERT_TRUE(lote->usuarioFoca("ePerc"));
+    const auto apertar = [&](K k, int vezes) {
+        for (int i = 0; i < vezes; ++i) {
+            ASSERT_TRUE(lote->usuarioTecla(forms::Tecla::de(k)));
+        }
+    };
+    apertar(K::Cima, 2);
+    EXPECT_EQ(lote->c("ePerc").texto, "2");
+    apertar(K::Baixo, 5);
+    EXPECT_EQ(lote->c("ePerc").texto, "-3");
+    // From what was typed, a lone minus sign being 0.
+    lote->usuarioDigita("-");
+    apertar(K::Cima, 1);
+    EXPECT_EQ(lote->c("ePerc").texto, "1");
+    // The box shows 15 digits at most: a step past them beeps.
+    lote->definirTexto("ePerc", "-999999999999999");
+    apertar(K::Baixo, 1);
+    EXPECT_EQ(lote->c("ePerc").texto, "-999999999999999");
+    EXPECT_EQ(dialogos.doTipo("beep").size(), 1U);
+    apertar(K::Cima, 1);
+    EXPECT_EQ(lote->c("ePerc").texto, "-999999999999998");
+    // "Todos" takes the stepped value.
+    lote->definirTexto("ePerc", "0");
+    apertar(K::Cima, 10);
+    ItemLote item;
+    item.definirReal(C::Preco2, 30.9);
+    lote->csDados = {item};
+    lote->clicar("btTodos");
+    EXPECT_EQ(lote->csDados[0].real(C::NovoPreco2), 30.9 + 30.9 * 10.0 * 0.01);
+}
+
 TEST_F(LoteTest, ACellIsEditedByItsFieldNameOnlyWhereTheGridShowsAnEditableColumn) {
     lote->csDados = {ItemLote{}};
     forms::Grade& grade = *lote;

@@ -148,6 +148,26 @@ TEST_F(VistaLoteTest, TheInsertPanelTakesTheKeysAndHidesWhenTheGridIsClicked) {
     EXPECT_EQ(lote->cursor(), 2U);
 }
 
+TEST_F(VistaLoteTest, TheArrowKeysStepThePercentageAndStillWalkTheGrid) {
+    auto* perc = qobject_cast<QLineEdit*>(vista->widget("ePerc"));
+    QTest::mouseClick(perc, Qt::LeftButton);
+    ASSERT_EQ(lote->nomeDoFoco(), "ePerc");
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(perc, Qt::Key_Up);
+    }
+    QTest::keyClick(perc, Qt::Key_Down);
+    EXPECT_EQ(perc->text(), QStringLiteral("2"));
+    EXPECT_EQ(lote->c("ePerc").texto, "2");
+
+    QTableView* grade = vista->grade();
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                      grade->visualRect(grade->model()->index(0, 0)).center());
+    ASSERT_EQ(lote->nomeDoFoco(), "DBGrid1");
+    QTest::keyClick(grade, Qt::Key_Down);
+    EXPECT_EQ(lote->cursor(), 1U);
+    EXPECT_EQ(lote->c("ePerc").texto, "2");
+}
+
 TEST_F(VistaLoteTest, AnEditedCellGoesToTheListThroughTheForm) {
     auto* m = vista->grade()->model();
     EXPECT_TRUE(m->setData(m->index(0, 9), QStringLiteral("1.234,5")));
