@@ -1283,6 +1283,10 @@ std::size_t FirebirdConnection::keptAttachments() const {
     return state_->pool.size();
 }
 
+const FirebirdSettings& FirebirdConnection::settings() const {
+    return state_->settings;
+}
+
 const FirebirdStats& FirebirdConnection::stats() const {
     return state_->stats;
 }

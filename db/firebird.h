@@ -73,6 +73,7 @@ class FirebirdConnection final : public Connection {
     void closeAll();
     std::size_t keptAttachments() const;
     const FirebirdStats& stats() const;
+    const FirebirdSettings& settings() const;
 
     // Creates a database file (default character set WIN1252, dialect 3).
     static void createDatabase(const std::string& connectionString, const Credentials& credentials,

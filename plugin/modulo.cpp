@@ -48,7 +48,8 @@ worksheet::TFormPrincipal* Modulo::CallProc(const ArgumentosCallProc& args,
     try {
         // 1. The worksheet, its error reporter and its window.
         Planilha p;
-        p.conexao = std::make_unique<db::FirebirdConnection>();
+        p.conexao = std::make_unique<db::FirebirdConnection>(
+            stores::LerAjustesDeConexao(hospedeiro.pastaConfig()));
         p.ambiente = std::make_unique<worksheet::Ambiente>(worksheet::Ambiente{
             *p.conexao, hospedeiro.dialogos(), diretorio_, hospedeiro.pastaConfig(),
             hospedeiro.pastaLista(),

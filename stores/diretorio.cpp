@@ -82,6 +82,22 @@ std::string DiretorioLojas::avisoDosPadroes() {
            std::string(servidorPadrao()) + ").";
 }
 
+db::FirebirdSettings LerAjustesDeConexao(const std::filesystem::path& pasta) {
+    constexpr std::string_view kSecaoConexao = "Conexao";
+    const base::IniFile ini(pasta / "dbconfig.ini");
+    const auto ler = [&ini, kSecaoConexao](std::string_view chave, int minimo, int maximo,
+                                           int padrao) {
+        const int v = ini.lerInteiro(kSecaoConexao, chave, padrao);
+        return v < minimo || v > maximo ? padrao : v;
+    };
+    db::FirebirdSettings ajustes;
+    ajustes.lockTimeoutSeconds =
+        ler("EsperaTravaSegundos", 1, 3600, db::FirebirdSettings{}.lockTimeoutSeconds);
+    ajustes.callTimeoutSeconds =
+        ler("LimiteChamadaSegundos", 0, 86400, db::FirebirdSettings{}.callTimeoutSeconds);
+    return ajustes;
+}
+
 bool DiretorioLojas::LerDiretorioLojas() {
     return LerDiretorioLojas(base::pastaDoExecutavel());
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "db/firebird.h"
 
 namespace zmv::stores {
 
@@ -80,6 +81,17 @@ class DiretorioLojas {
 // after an empty line); any other failure, and any later one, comes back
 // as it was.
 std::exception_ptr comAvisoDosPadroes(const std::exception_ptr& erro, DiretorioLojas& diretorio);
+
+// The database timeouts of the worksheet's connection, from section
+// "Conexao" of <pasta>/dbconfig.ini:
+//   EsperaTravaSegundos    how long a write waits for rows another
+//                          workstation holds (1 to 3600; default 5)
+//   LimiteChamadaSegundos  the longest one call into the database may take
+//                          before the attachment is cut (0: no bound, or up
+//                          to 86400; default 30)
+// A missing file, section or key, or a value that is not a whole number in
+// its range, gives the default.
+db::FirebirdSettings LerAjustesDeConexao(const std::filesystem::path& pasta);
 
 // The working connection is on the headquarters (VARDIN) database: the
 // connection string in use and the directory's VARDIN entry are equal once

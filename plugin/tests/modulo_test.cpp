@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "db/error.h"
+#include "db/firebird.h"
 #include "db/tests/test_database.h"
 #include "forms/tests/dialogos_gravados.h"
 #include "schema/esquema.h"
@@ -72,6 +73,19 @@ TEST(CallProc, OpensConnectedNotifiesTheLauncherAndTwiceGivesTwoWorksheets) {
     EXPECT_NE(&a->ambiente().AIBZMV, &b->ambiente().AIBZMV);
     EXPECT_EQ(m.IdModulo, 5);
     EXPECT_TRUE(h.dialogosGravados.registros.empty());
+}
+
+TEST(CallProc, TheConnectionTakesItsTimeoutsFromDbconfig) {
+    db::testing::TestDatabase banco;
+    HospedeiroDeTeste h;
+    std::ofstream(h.pasta.path() / "dbconfig.ini")
+        << "[Conexao]\r\nEsperaTravaSegundos=9\r\nLimiteChamadaSegundos=120\r\n";
+    Modulo m;
+    worksheet::TFormPrincipal* a = m.CallProc(argumentos(banco.connectionString()), h);
+    ASSERT_NE(a, nullptr);
+    const auto& conexao = dynamic_cast<const db::FirebirdConnection&>(a->ambiente().AIBZMV);
+    EXPECT_EQ(conexao.settings().lockTimeoutSeconds, 9);
+    EXPECT_EQ(conexao.settings().callTimeoutSeconds, 120);
 }
 
 TEST(CallProc, ADatabaseThatCannotBeOpenedIsShownAndCallProcReturns) {

@@ -316,5 +316,48 @@ TEST(NaVardinTest, ComparaSemDistinguirMaiusculas) {
     }
 }
 
+struct CasoDeAjustes {
+    const char* nome;
+    std::string_view arquivo;  // empty: no file at all
+    int esperaTrava;
+    int limiteChamada;
+};
+
+class AjustesDeConexaoTest : public ::testing::TestWithParam<CasoDeAjustes> {};
+
+TEST_P(AjustesDeConexaoTest, TheTimeoutsComeFromTheFileOrTheirDefaults) {
+    const CasoDeAjustes& caso = GetParam();
+    TempFolder pasta;
+    if (!caso.arquivo.empty()) {
+        gravarDbconfig(pasta.path(), caso.arquivo);
+    }
+    const db::FirebirdSettings ajustes = LerAjustesDeConexao(pasta.path());
+    EXPECT_EQ(ajustes.lockTimeoutSeconds, caso.esperaTrava);
+    EXPECT_EQ(ajustes.callTimeoutSeconds, caso.limiteChamada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AjustesDeConexaoTest,
+    ::testing::Values(
+        CasoDeAjustes{"SemArquivo", "", 5, 30},
+        CasoDeAjustes{"SoLojas", "[DB]\r\nVARDIN=matriz:/dados/zmv.fdb\r\n", 5, 30},
+        CasoDeAjustes{"Ambos",
+                      "[DB]\r\nVARDIN=m:/z.fdb\r\n[conexao]\r\nesperatravasegundos=12\r\n"
+                      "LimiteChamadaSegundos=90\r\n",
+                      12, 90},
+        CasoDeAjustes{"SemLimite", "[Conexao]\r\nLimiteChamadaSegundos=0\r\n", 5, 0},
+        CasoDeAjustes{"ForaDaFaixa",
+                      "[Conexao]\r\nEsperaTravaSegundos=0\r\nLimiteChamadaSegundos=-1\r\n", 5, 30},
+        CasoDeAjustes{"Acima",
+                      "[Conexao]\r\nEsperaTravaSegundos=3601\r\nLimiteChamadaSegundos=86401\r\n", 5,
+                      30},
+        CasoDeAjustes{"NaoNumeros",
+                      "[Conexao]\r\nEsperaTravaSegundos=dez\r\nLimiteChamadaSegundos=1,5\r\n", 5,
+                      30},
+        CasoDeAjustes{"Extremos",
+                      "[Conexao]\r\nEsperaTravaSegundos=3600\r\nLimiteChamadaSegundos=86400\r\n",
+                      3600, 86400}),
+    [](const ::testing::TestParamInfo<CasoDeAjustes>& i) { return std::string(i.param.nome); });
+
 }  // namespace
 }  // namespace zmv::stores
