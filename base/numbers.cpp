@@ -43,8 +43,13 @@ Decimal arredondarImpresso(double valor, int casas, Desempate desempate);
 
 // The common case without printing: when |valor| x 10^casas stays below
 // 2^52, the product and its exact error (fma) tell on which side of the
-// half the exact value lies, and the rounded digits are one integer.
-std::optional<Decimal> arredondarDireto(double valor, int casas, Desempate desempate) {
+// half the exact value lies, and the rounded magnitude is one whole number
+// of 10^-casas.
+struct Escalado {
+    std::uint64_t inteiro = 0;
+    double escala = 1;  // 10^casas
+};
+std::optional<Escalado> arredondarEscalado(double valor, int casas, Desempate desempate) {
     static constexpr std::array<double, 16> kPotencias = {
         1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (casas >= static_cast<int>(kPotencias.size())) {
@@ -65,8 +70,15 @@ std::optional<Decimal> arredondarDireto(double valor, int casas, Desempate desem
         subir = desempate == Desempate::AfastaDoZero ||
                 std::fmod(piso, 2.0) != 0;  // halves to the even digit
     }
-    const auto inteiro = static_cast<std::uint64_t>(piso) + (subir ? 1u : 0u);
-    std::string digitos = std::to_string(inteiro);
+    return Escalado{static_cast<std::uint64_t>(piso) + (subir ? 1u : 0u), escala};
+}
+
+std::optional<Decimal> arredondarDireto(double valor, int casas, Desempate desempate) {
+    const auto e = arredondarEscalado(valor, casas, desempate);
+    if (!e) {
+        return std::nullopt;
+    }
+    std::string digitos = std::to_string(e->inteiro);
     const auto n = static_cast<std::size_t>(casas);
     if (digitos.size() <= n) {
         digitos.insert(0, n + 1 - digitos.size(), '0');
@@ -187,6 +199,17 @@ double lerDecimal(std::string_view texto) {
 double arredondarCom(double valor, int casas, Desempate desempate) {
     if (!std::isfinite(valor)) {
         return valor;
+    }
+    casas = std::max(casas, 0);
+    // The whole number of 10^-casas and the power of ten are both exact
+    // doubles, so their quotient, correctly rounded, is the double nearest to
+    // the rounded decimal: what reading its digits back gives.
+    if (const auto e = arredondarEscalado(valor, casas, desempate)) {
+        if (e->inteiro == 0) {
+            return 0.0;
+        }
+        const double m = static_cast<double>(e->inteiro) / e->escala;
+        return std::signbit(valor) ? -m : m;
     }
     const Decimal d = arredondarDecimal(valor, casas, desempate);
     std::string texto;

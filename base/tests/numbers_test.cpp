@@ -225,6 +225,27 @@ TEST(Arredondar, ConcordaComOTextoDoCampo) {
     }
 }
 
+// Around the halves of the last kept decimal, where the exact value decides:
+// the stored double of a half, and its neighbours either way.
+TEST(Arredondar, ConcordaComOTextoDoCampoPertoDosMeios) {
+    for (std::int64_t k = -2000000; k <= 2000000; k += 7) {
+        const double meio = static_cast<double>(k) / 1000.0;
+        for (const double valor :
+             {std::nextafter(meio, -1e300), meio, std::nextafter(meio, 1e300)}) {
+            for (const int casas : {0, 2}) {
+                ASSERT_EQ(arredondar(valor, casas),
+                          TextoParaNumero(formatarCasas(valor, casas, false)))
+                    << "valor " << valor << " casas " << casas;
+            }
+        }
+    }
+    // Near the largest value the short way takes, and past it.
+    for (const double valor : {45035996273.70495, 45035996273.70496, 45035996273.70497,
+                               4503599627370495.5, 4503599627370496.0, 9007199254740991.0}) {
+        EXPECT_EQ(arredondar(valor, 2), TextoParaNumero(formatarCasas(valor, 2, false))) << valor;
+    }
+}
+
 struct CasoTexto {
     const char* texto;
     double esperado;
