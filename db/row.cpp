@@ -36,17 +36,12 @@ Visitas(Fs...) -> Visitas<Fs...>;
 
 }  // namespace
 
-Columns::Columns(std::vector<std::string> names) : names_(std::move(names)) {
-    upper_.reserve(names_.size());
-    for (const auto& n : names_) {
-        upper_.push_back(base::maiusculasAscii(n));
-    }
-}
+Columns::Columns(std::vector<std::string> names) : names_(std::move(names)) {}
 
 int Columns::indexOf(std::string_view name) const {
-    const std::string chave = base::maiusculasAscii(name);
-    for (std::size_t i = 0; i < upper_.size(); ++i) {
-        if (upper_[i] == chave) {
+    // Compared letter by letter: a lookup per value read costs no copy.
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (base::iguaisSemCaixaAscii(names_[i], name)) {
             return static_cast<int>(i);
         }
     }

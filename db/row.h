@@ -25,7 +25,6 @@ class Columns {
 
   private:
     std::vector<std::string> names_;
-    std::vector<std::string> upper_;
 };
 
 class Row {
