@@ -330,6 +330,35 @@ TEST_F(LoteTest, RuleCalculoTakesOnlyPrice1AndTheWorksheetDerivesTheRestAsForACl
     EXPECT_EQ(registro->text("Calculo_Lote"), "S");
 }
 
+// The default entry ICMS rate a clerk's load gives a product without a
+// calculation (6) is the worksheet's own state: a run, whose loads do not
+// set it, starts every row without it, so that the same row writes the same
+// record whatever the clerk loaded by hand before the run.
+TEST_F(LoteTest, ARunDoesNotTakeTheEntryIcmsDefaultOfTheClerksLastLoad) {
+    abrir();
+    Lista lista;
+    lista.itens = {comPrecos(item(1000102), {60, 0, 0, 0, 0, 0}, 0)};
+    rodar(lista);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    const auto numaPlanilhaNova = schema::gravacao::registroCalculo(real, 1000102);
+    ASSERT_TRUE(numaPlanilhaNova);
+
+    // By hand, 1000103 (no calculation either) gets the default.
+    ASSERT_TRUE(f.usuarioFoca("eCodigo"));
+    ASSERT_TRUE(f.usuarioDigita("1000103"));
+    ASSERT_TRUE(f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::Enter)));
+    ASSERT_TRUE(f.usuarioFoca("VlCalculado1"));
+    ASSERT_EQ(f.ler("eICMS_Entrada"), 6);
+    lista.itens = {comPrecos(item(1000103), {60, 0, 0, 0, 0, 0}, 0)};
+    rodar(lista);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    const auto depoisDaCarga = schema::gravacao::registroCalculo(real, 1000103);
+    ASSERT_TRUE(depoisDaCarga);
+    for (const char* coluna : {"ICM_Entrada", "Vlr_ICME", "Custo_Saida", "Lucro"}) {
+        EXPECT_EQ(depoisDaCarga->number(coluna), numaPlanilhaNova->number(coluna)) << coluna;
+    }
+}
+
 struct CasoIndividual {
     std::string nome;
     std::array<double, 6> novos;
