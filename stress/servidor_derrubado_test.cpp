@@ -32,11 +32,6 @@ namespace {
 
 using db::testing::Passo;
 
-int inteiroDoAmbiente(const char* nome, int padrao) {
-    const char* v = std::getenv(nome);
-    return v != nullptr && *v != '\0' ? std::atoi(v) : padrao;
-}
-
 // The code a round starts from and the cash price typed for it.
 struct Partida {
     std::int64_t codigo;
