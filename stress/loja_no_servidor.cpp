@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <variant>
 
@@ -226,12 +228,19 @@ ResultadoDoLote Estacao::lote(const PedidoDeLote& pedido) {
             static_cast<void>(janela.usuarioClica(botao));
             return;
         }
-        // The results window, or the window that comes back after a dry
-        // run, which is closed without running.
-        if (!pedido.simular) {
-            r.resultados = janela.csDados;
-            r.cursor = janela.cursor();
+        // The window that comes back after a dry run: closed, or, after
+        // `depoisDaSimulacao`, "Executar".
+        if (pedido.simular && r.janelas == 2) {
+            if (pedido.depoisDaSimulacao) {
+                pedido.depoisDaSimulacao();
+                dialogos_.respostas.push_back(true);
+                static_cast<void>(janela.usuarioClica("btExecutar"));
+            }
+            return;
         }
+        // The results window.
+        r.resultados = janela.csDados;
+        r.cursor = janela.cursor();
     };
     f_.protegido([this] { worksheet::AbrirLote(f_); });
     dialogos_.aoExibirModal = nullptr;
@@ -249,6 +258,18 @@ std::vector<std::string> Estacao::mensagens() const {
         r.push_back(d.texto);
     }
     return r;
+}
+
+std::size_t Estacao::registrosNoLog() const {
+    std::ifstream log(pasta_.path() / std::string(plugin::kArquivoDeLog), std::ios::binary);
+    const std::string registros((std::istreambuf_iterator<char>(log)),
+                                std::istreambuf_iterator<char>());
+    std::size_t n = 0;
+    for (auto pos = registros.find("Tipo de Erro"); pos != std::string::npos;
+         pos = registros.find("Tipo de Erro", pos + 1)) {
+        ++n;
+    }
+    return n;
 }
 
 std::vector<std::string> Estacao::avisos() const {

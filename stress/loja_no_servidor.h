@@ -11,6 +11,7 @@
 // compares exactly.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,9 @@ struct PedidoDeLote {
     bool guardarPrecoAnterior = false;
     bool lucroNegativo = true;
     bool simular = false;
+    // After a dry run, in the window that comes back: runs, then the clerk
+    // clicks "Executar" (and answers Yes). Unset: the window is closed.
+    std::function<void()> depoisDaSimulacao;
 };
 
 // What the clerk saw of a run: the results window's rows and its current
@@ -120,6 +124,8 @@ class Estacao {
     const std::vector<std::string>& erros() const { return erros_; }
     // The information dialogs the clerk saw.
     std::vector<std::string> avisos() const;
+    // How many records ZMVError.log holds.
+    std::size_t registrosNoLog() const;
     // The texts of the plain message boxes the clerk saw.
     std::vector<std::string> mensagens() const;
     const std::filesystem::path& pasta() const { return pasta_.path(); }

@@ -97,6 +97,7 @@ std::vector<std::string> marcas(const std::vector<ItemLote>& linhas) {
 // long it takes.
 struct Referencia {
     std::vector<Retrato> estados;
+    std::vector<ItemLote> linhas;  // as the results window shows them
     std::vector<std::string> marcas;
     int passos = 0;
     std::chrono::microseconds duracao{0};
@@ -111,6 +112,7 @@ Referencia referenciaDe(const LojaDeTeste& loja, Estacao& estacao, const PedidoD
     const ResultadoDoLote feito = estacao.lote(pedido);
     estacao.conexao().antes = nullptr;
     estacao.conexao().depoisDoCommit = nullptr;
+    r.linhas = feito.resultados;
     r.marcas = marcas(feito.resultados);
     // The same run once more, timed, without the readings between commits;
     // it ends in the same state.
@@ -245,11 +247,18 @@ class LoteDerrubado : public ::testing::Test {
         EXPECT_EQ(estacao.erros().size(), errosAntes) << estacao.erros().back();
     }
 
-    // The batch modes end with the run, whichever way it ended.
+    // The batch modes and the run's controls end with the run, whichever
+    // way it ended; the footer is back.
     void modosDesligados() {
-        EXPECT_FALSE(estacao.planilha().LoteEmExecucao);
-        EXPECT_FALSE(estacao.planilha().MarcaLote);
-        EXPECT_TRUE(estacao.planilha().ArquivoLote.empty());
+        const worksheet::TFormPrincipal& f = estacao.planilha();
+        EXPECT_FALSE(f.LoteEmExecucao);
+        EXPECT_FALSE(f.MarcaLote);
+        EXPECT_TRUE(f.ArquivoLote.empty());
+        EXPECT_FALSE(f.c("eProgressBar").visivel);
+        EXPECT_FALSE(f.c("btPararLote").visivel);
+        EXPECT_EQ(f.c("Label8").texto, "");
+        EXPECT_TRUE(f.c("eRodape").marcado);
+        EXPECT_FALSE(f.ocupado());
     }
 
     std::optional<db::testing::ServerTarget> alvo;
@@ -288,6 +297,7 @@ TEST_F(LoteDerrubado, CadaLinhaFicaComoEstavaOuComoOLoteAGravaEAProximaAcaoFunci
     int confirmadaSemResposta = 0;
     int semQueda = 0;
     int depoisDoUltimoCommit = 0;
+    std::vector<int> paradasPorLinha(pedidos[0].itens.size());
     for (int rodada = 0; derrubadas < quedas && rodada < quedas * 4 + 8; ++rodada) {
         const std::size_t modo = acaso() % 2;
         const PedidoDeLote& pedido = pedidos[modo];
@@ -347,20 +357,24 @@ TEST_F(LoteDerrubado, CadaLinhaFicaComoEstavaOuComoOLoteAGravaEAProximaAcaoFunci
         ASSERT_TRUE(feito.cursor);
         const std::size_t k = *feito.cursor;
         ASSERT_LT(k, n);
+        ++paradasPorLinha[k];
         ASSERT_EQ(estacao.mensagens().size(), mensagensAntes + 1);
         const std::string parada = estacao.mensagens().back();
         EXPECT_EQ(parada.find(comecoDaParada(pedido.itens[k], k, n)), 0u) << parada;
         modosDesligados();
 
         // Every row marked as it ended, in the results window and in
-        // CalcTemp.xml.
+        // CalcTemp.xml: the rows before as the undisturbed run left them
+        // (mark, profit and cost), the failing one as it came but marked
+        // "NÃO", the rows after it as they came.
         ASSERT_EQ(feito.resultados.size(), n);
-        const std::vector<std::string> vistas = marcas(feito.resultados);
         for (std::size_t i = 0; i < n; ++i) {
-            const std::string esperada = i < k    ? ref.marcas[i]
-                                         : i == k ? std::string("NÃO")
-                                                  : pedido.itens[i].texto(C::Calculado);
-            EXPECT_EQ(vistas[i], esperada) << "linha " << i + 1;
+            ItemLote esperada = i < k ? ref.linhas[i] : pedido.itens[i];
+            if (i == k) {
+                esperada.definirTexto(C::Calculado, "NÃO");
+            }
+            EXPECT_EQ(feito.resultados[i], esperada)
+                << "linha " << i + 1 << ": " << feito.resultados[i].texto(C::Calculado);
             ++linhasConferidas;
         }
         EXPECT_EQ(batch::LerLista(estacao.arquivoDaLista()), feito.resultados);
@@ -406,6 +420,12 @@ TEST_F(LoteDerrubado, CadaLinhaFicaComoEstavaOuComoOLoteAGravaEAProximaAcaoFunci
               << "), linhas meio gravadas: " << pelaMetade
               << ", lotes que terminaram antes da queda: " << semQueda
               << ", quedas logo após o último commit: " << depoisDoUltimoCommit << "\n";
+    std::cout << "paradas por linha:";
+    for (const int p : paradasPorLinha) {
+        std::cout << " " << p;
+    }
+    std::cout << "\n";
+    EXPECT_EQ(estacao.registrosNoLog(), estacao.erros().size());
     EXPECT_EQ(derrubadas, quedas);
     EXPECT_EQ(pelaMetade, 0);
 }
@@ -438,44 +458,77 @@ TEST_F(LoteDerrubado, ASimulacaoSobQuedaNaoGravaNadaRelataOErroEAPlanilhaSegueUs
         loja.restaurar();
         const std::size_t errosAntes = estacao.erros().size();
         const std::size_t avisosAntes = estacao.avisos().size();
+        // One round in three the clerk clicks "Executar" in the window that
+        // comes back, once the server is up again: the kill comes before a
+        // step, inside the dry run.
+        const int seguinte = rodada % 3;
         Momento m;
-        m.quando = acaso() % 2 == 0 ? Momento::Quando::Assincrono : Momento::Quando::AntesDoPasso;
+        m.quando = seguinte != 0 && acaso() % 2 == 0 ? Momento::Quando::Assincrono
+                                                     : Momento::Quando::AntesDoPasso;
         m.passo = 1 + static_cast<int>(acaso() % static_cast<unsigned>(passos));
-        m.atraso = std::chrono::microseconds(acaso() % static_cast<unsigned>(duracao.count() + 1));
+        m.atraso =
+            std::chrono::microseconds(acaso() % static_cast<unsigned>(duracao.count() + 1));
         bool derrubou = false;
+        bool religado = false;
+        ResultadoDoLote feito;
         {
             Derrubada d(*servidor, estacao, m);
-            ASSERT_EQ(estacao.lote(simulacao).janelas, 2);
-            derrubou = d.terminar();
+            PedidoDeLote pedido = simulacao;
+            if (seguinte == 0) {
+                pedido.depoisDaSimulacao = [&] {
+                    derrubou = d.terminar();
+                    if (derrubou) {
+                        servidor->religar();
+                        religado = true;
+                        // Nothing written by the dry run.
+                        EXPECT_EQ(diferenca(loja.retrato(), antes), "");
+                    }
+                };
+            }
+            feito = estacao.lote(pedido);
+            derrubou = d.terminar() || derrubou;
         }
         if (!derrubou) {
             continue;
         }
-        servidor->religar();
-        // Nothing written, whenever the kill came.
-        EXPECT_EQ(diferenca(loja.retrato(), antes), "");
-        modosDesligados();
+        if (!religado) {
+            servidor->religar();
+        }
         if (estacao.erros().size() == errosAntes) {
             // The kill came after the dry run was done (its report shown).
             ++depoisDaSimulacao;
             ASSERT_EQ(estacao.avisos().size(), avisosAntes + 1);
             EXPECT_EQ(estacao.avisos().back().find("5 de 5"), 0u) << estacao.avisos().back();
+            EXPECT_EQ(diferenca(loja.retrato(), antes), "");
             aProximaCargaReconecta();
             continue;
         }
         ++derrubadas;
         // The error, through the reporter; no report of a dry run that did
         // not finish.
-        ASSERT_EQ(estacao.erros().size(), errosAntes + 1);
-        ASSERT_EQ(estacao.avisos().size(), avisosAntes + 1);
-        EXPECT_NE(estacao.avisos().back().find(plugin::kConselho), std::string::npos);
-        EXPECT_EQ(estacao.avisos().back().find("5 de 5"), std::string::npos);
+        ASSERT_GE(estacao.erros().size(), errosAntes + 1);
+        EXPECT_EQ(estacao.erros().size(), errosAntes + 1) << estacao.erros().back();
+        ASSERT_GE(estacao.avisos().size(), avisosAntes + 1);
+        const std::string aviso = estacao.avisos()[avisosAntes];
+        EXPECT_NE(aviso.find(plugin::kConselho), std::string::npos) << aviso;
+        EXPECT_EQ(aviso.find("5 de 5"), std::string::npos) << aviso;
+        modosDesligados();
+        if (seguinte == 0) {
+            // "Executar" in the window that came back ran the whole list.
+            EXPECT_EQ(feito.janelas, 3);
+            EXPECT_EQ(marcas(feito.resultados), real.marcas);
+            EXPECT_EQ(diferenca(loja.retrato(), real.estados.back()), "");
+            continue;
+        }
+        EXPECT_EQ(feito.janelas, 2);
+        // Nothing written.
+        EXPECT_EQ(diferenca(loja.retrato(), antes), "");
         // The worksheet goes on: the real run of the list, or a load and a
         // save.
-        if (rodada % 2 == 0) {
-            const ResultadoDoLote feito = estacao.lote(pedidoDe(false));
+        if (seguinte == 1) {
+            const ResultadoDoLote deNovo = estacao.lote(pedidoDe(false));
             EXPECT_EQ(estacao.erros().size(), errosAntes + 1) << estacao.erros().back();
-            EXPECT_EQ(marcas(feito.resultados), real.marcas);
+            EXPECT_EQ(marcas(deNovo.resultados), real.marcas);
             EXPECT_EQ(diferenca(loja.retrato(), real.estados.back()), "");
         } else {
             carregarEGravar(1000102);
@@ -483,7 +536,8 @@ TEST_F(LoteDerrubado, ASimulacaoSobQuedaNaoGravaNadaRelataOErroEAPlanilhaSegueUs
         modosDesligados();
     }
     std::cout << "simulações sob queda: " << derrubadas
-              << ", quedas depois da simulação: " << depoisDaSimulacao << "\n";
+              << ", das quais a queda veio depois da simulação: " << depoisDaSimulacao << "\n";
+    EXPECT_EQ(estacao.registrosNoLog(), estacao.erros().size());
     EXPECT_EQ(derrubadas, quedas);
 }
 
