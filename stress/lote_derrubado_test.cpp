@@ -466,8 +466,7 @@ TEST_F(LoteDerrubado, ASimulacaoSobQuedaNaoGravaNadaRelataOErroEAPlanilhaSegueUs
         m.quando = seguinte != 0 && acaso() % 2 == 0 ? Momento::Quando::Assincrono
                                                      : Momento::Quando::AntesDoPasso;
         m.passo = 1 + static_cast<int>(acaso() % static_cast<unsigned>(passos));
-        m.atraso =
-            std::chrono::microseconds(acaso() % static_cast<unsigned>(duracao.count() + 1));
+        m.atraso = std::chrono::microseconds(acaso() % static_cast<unsigned>(duracao.count() + 1));
         bool derrubou = false;
         bool religado = false;
         ResultadoDoLote feito;

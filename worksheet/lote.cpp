@@ -276,6 +276,11 @@ void Execucao::EntrarNaTabela(const ItemLote& item, db::Transaction& tx) {
 
 void Execucao::Linha(ItemLote& item, std::size_t i, db::Transaction& tx) {
     db::Connection& conexao = f_.ambiente().AIBZMV;
+    // The worksheet's load and save, which read and write without a
+    // transaction of their own, work in the row's: the load sees what the
+    // row wrote before it (a normal code's quantity comes back as its
+    // maximum sale quantity), and nothing of the row commits on its own.
+    const db::TransactionScope naLinha(conexao, tx);
     const std::int64_t codigo = item.inteiro(C::Codigo);
     // 1.
     f_.definirProgresso("eProgressBar", static_cast<int>(i), static_cast<int>(lista_.size()));

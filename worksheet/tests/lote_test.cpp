@@ -330,6 +330,27 @@ TEST_F(LoteTest, RuleCalculoTakesOnlyPrice1AndTheWorksheetDerivesTheRestAsForACl
     EXPECT_EQ(registro->text("Calculo_Lote"), "S");
 }
 
+// A row's writes before its load are part of what the load reads: the
+// quantity the list gives a normal code comes back as its maximum sale
+// quantity, which the row's save writes, as when every writer committed on
+// its own.
+TEST_F(LoteTest, ARowsLoadSeesTheRowsOwnWritesSoItsSaveKeepsTheListsQuantity) {
+    abrir();
+    Lista lista;
+    ItemLote i = comPrecos(item(1000102), {60, 0, 0, 0, 0, 0}, 0);
+    i.definirTexto(C::Quantidade, "3");
+    lista.itens = {i};
+    rodar(lista);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(marcas(), (std::vector<std::string>{"SIM"}));
+    EXPECT_EQ(f.ler("eQuantMaxima"), 3);
+    const auto produto = schema::produtos::produtoComFamilia(real, 1000102);
+    ASSERT_TRUE(produto);
+    for (const char* coluna : {"Quant1", "Quant2", "Quant3", "Quant4"}) {
+        EXPECT_EQ(produto->integer(coluna), 3) << coluna;
+    }
+}
+
 // The default entry ICMS rate a clerk's load gives a product without a
 // calculation (6) is the worksheet's own state: a run, whose loads do not
 // set it, starts every row without it, so that the same row writes the same
