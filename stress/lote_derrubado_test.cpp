@@ -86,6 +86,7 @@ PedidoDeLote pedidoDe(bool naoCalcular) {
 
 std::vector<std::string> marcas(const std::vector<ItemLote>& linhas) {
     std::vector<std::string> m;
+    m.reserve(linhas.size());
     for (const ItemLote& i : linhas) {
         m.push_back(i.texto(C::Calculado));
     }
