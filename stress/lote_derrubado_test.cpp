@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <iostream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -147,6 +148,10 @@ struct CasoCommit {
     std::size_t estado;  // the reference state the store is left in
     bool incerto;        // the message says the row may be saved
 };
+
+void PrintTo(const CasoCommit& caso, std::ostream* os) {
+    *os << caso.nome;
+}
 
 class LoteCommitFalho : public ::testing::TestWithParam<CasoCommit> {};
 
