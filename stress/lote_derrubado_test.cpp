@@ -360,6 +360,10 @@ TEST_F(LoteDerrubado, CadaLinhaFicaComoEstavaOuComoOLoteAGravaEAProximaAcaoFunci
         ASSERT_EQ(estacao.erros().size(), errosAntes + 1);
         ASSERT_EQ(estacao.avisos().size(), avisosAntes + 1);
         EXPECT_NE(estacao.avisos().back().find(plugin::kConselho), std::string::npos);
+        // The row's save never commits on its own: its doubt is not the
+        // clerk's (the run's message says what may be saved).
+        EXPECT_EQ(estacao.erros().back().find("A gravação foi interrompida"), std::string::npos)
+            << estacao.erros().back();
         ASSERT_TRUE(feito.cursor);
         const std::size_t k = *feito.cursor;
         ASSERT_LT(k, n);

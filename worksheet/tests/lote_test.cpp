@@ -579,6 +579,27 @@ TEST_F(LoteTest, ADatabaseErrorInARowsSaveKeepsTheRowsBeforeAndNothingOfThatRow)
     EXPECT_EQ(batch::LerLista(pasta.path() / "ListaCalculo" / "CalcTemp.xml"), resultados);
 }
 
+// A save that joins the row's transaction does not commit it: a connection
+// lost in one of its statements leaves nothing of the row, and the clerk is
+// not told that the save may have gone through.
+TEST_F(LoteTest, AConnectionLostInARowsSaveIsNotReportedAsASaveThatMayHaveGoneThrough) {
+    abrir();
+    Lista lista;
+    lista.itens = {comPrecos(item(1000102), {60, 61, 62, 63, 64, 65}, 1)};
+    dialogos.aoStatus = [&](std::string_view texto) {
+        if (texto.starts_with("Aguarde.... Gravando")) {
+            conexao.failStatement(1, db::ErrorKind::ConnectionLost, "conexão perdida");
+        }
+    };
+    rodar(lista);
+    EXPECT_EQ(erros, (std::vector<std::string>{"conexão perdida"}));
+    EXPECT_EQ(marcas(), (std::vector<std::string>{"NÃO"}));
+    EXPECT_EQ(precos(1000102), kProdutos[2].precos);
+    EXPECT_EQ(textosDe("plain").back(),
+              "O lote parou no código 1000102 registro 1/1: esse registro não foi gravado; os "
+              "anteriores foram.");
+}
+
 TEST_F(LoteTest, PararEndsTheRunAfterTheRowInProgressComplete) {
     abrir();
     Lista lista;
