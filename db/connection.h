@@ -3,9 +3,12 @@
 // exactly a user name and a password, SQL dialect 3.
 //
 // A statement given no transaction runs in a short transaction of its own
-// and commits at once. A statement given a Transaction joins it; the
-// transaction commits or rolls back as a whole, and one never committed
-// rolls back when it goes out of scope.
+// and commits at once (a read, in the attachment's read transaction). A
+// statement given a Transaction joins it; the transaction commits or rolls
+// back as a whole, and one never committed rolls back when it goes out of
+// scope. While a TransactionScope lives, statements given no transaction
+// join its transaction instead, so that code which reads and writes
+// without one (a worksheet's load) sees and is part of that transaction.
 //
 // The interface is abstract so that tests can put a connection that fails on
 // demand in front of the real one.
@@ -86,6 +89,27 @@ class Connection {
     // The first row, or nothing when the query finds none.
     std::optional<Row> queryOne(std::string_view sql, const Params& params = {},
                                 Transaction* tx = nullptr);
+
+    // From now on statements given no transaction join `tx`, as long as it
+    // is active and belongs to the database in use (nullptr: they run on
+    // their own again). Used through TransactionScope. Connections that run
+    // no statements of their own may keep the default, which ignores it.
+    virtual void joinStatementsTo(Transaction* tx) { static_cast<void>(tx); }
+};
+
+// Statements on `connection` given no transaction join `tx` while this
+// lives.
+class TransactionScope {
+  public:
+    TransactionScope(Connection& connection, Transaction& tx) : connection_(connection) {
+        connection_.joinStatementsTo(&tx);
+    }
+    ~TransactionScope() { connection_.joinStatementsTo(nullptr); }
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+
+  private:
+    Connection& connection_;
 };
 
 }  // namespace zmv::db

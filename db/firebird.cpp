@@ -796,6 +796,8 @@ struct FirebirdConnection::State {
     std::unique_ptr<Vigia> vigia;
     std::unordered_map<std::string, std::unique_ptr<Attachment>> pool;
     Attachment* atual = nullptr;
+    // What statements given no transaction join (TransactionScope).
+    Transaction* escopo = nullptr;
     // Connected as the caller sees it: stays true when a dead attachment was
     // dropped, so that the next statement attaches afresh.
     bool conectado = false;
@@ -1104,8 +1106,21 @@ struct FirebirdConnection::State {
         }
     }
 
+    // The transaction of a TransactionScope, when it is still active and
+    // belongs to the attachment in use; nothing otherwise.
+    Transaction* doEscopo() {
+        if (escopo == nullptr || !escopo->active()) {
+            return nullptr;
+        }
+        const auto* impl = dynamic_cast<const FbTransaction*>(escopo->impl());
+        return impl != nullptr && impl->attachment() == &exigirConectado() ? escopo : nullptr;
+    }
+
     Rows rodar(std::string_view sql, const Params& params, Transaction* tx,
                std::int64_t* afetadas) {
+        if (tx == nullptr) {
+            tx = doEscopo();
+        }
         return executarEm(tx, [&](Attachment& a, fb::ITransaction* dada) {
             Prepared& p = preparar(a, sql, dada != nullptr ? dada : leituraDe(a));
             const bool leitura = p.type == isc_info_sql_stmt_select;
@@ -1255,6 +1270,10 @@ std::int64_t FirebirdConnection::execute(std::string_view sql, const Params& par
     std::int64_t afetadas = 0;
     state_->rodar(sql, params, tx, &afetadas);
     return afetadas;
+}
+
+void FirebirdConnection::joinStatementsTo(Transaction* tx) {
+    state_->escopo = tx;
 }
 
 void FirebirdConnection::executeDefinition(std::string_view ddl) {

@@ -68,6 +68,7 @@ class FirebirdConnection final : public Connection {
     std::int64_t execute(std::string_view sql, const Params& params = {},
                          Transaction* tx = nullptr) override;
     void executeDefinition(std::string_view ddl) override;
+    void joinStatementsTo(Transaction* tx) override;
 
     // Detaches every kept attachment.
     void closeAll();

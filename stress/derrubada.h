@@ -2,12 +2,12 @@
 // The test server killed (SIGKILL) at a chosen moment of a transaction of a
 // worksheet's, and started again.
 //
-// Any run of the worksheet that writes in one transaction can be put under
-// kills with these two: the save (servidor_derrubado_test.cpp) is, and a
-// batch run can be, by arming a Derrubada on its Estacao's connection
-// before the run and checking the family afterwards with
-// LojaDeTeste::retrato. Cases added to falhas_tests run in ./test's server
-// pass and, with ZMV_QUEDAS rounds, in the stress target (stress/run).
+// Any run of the worksheet that writes in transactions can be put under
+// kills with these two, by arming a Derrubada on its Estacao's connection
+// before the run and checking the families afterwards with
+// LojaDeTeste::retrato: the save (servidor_derrubado_test.cpp) and the
+// batch run and its dry run (lote_derrubado_test.cpp) are. Cases added to falhas_tests run in
+// ./test's server pass and, with ZMV_QUEDAS rounds, in the stress target (stress/run).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -24,6 +24,12 @@
 #include "stress/loja_no_servidor.h"
 
 namespace zmv::stress {
+
+// A whole number from the environment (ZMV_QUEDAS, ZMV_SEMENTE), or `padrao`.
+inline int inteiroDoAmbiente(const char* nome, int padrao) {
+    const char* v = std::getenv(nome);
+    return v != nullptr && *v != '\0' ? std::atoi(v) : padrao;
+}
 
 // The test server's process: killed on demand, started again by the
 // restart command of ZMV_TEST_FB_RESTART.
@@ -63,18 +69,22 @@ class Servidor {
     db::testing::ServerTarget alvo_;
 };
 
-// When the kill comes: before a given step of the save's transaction (its
-// start, a statement, the commit); from another thread a random time after
-// the transaction started, as long as its commit has not returned; or just
-// after the commit returned (the save is done, the worksheet not yet told).
+// When the kill comes: before a given step of the work's transactions (a
+// start, a statement, a commit, counted over the whole work); from another
+// thread a random time after the first transaction started, as long as the
+// last commit has not returned; or just after a given commit returned (that
+// transaction is done, the worksheet not yet told). A save makes one
+// transaction; a batch run one a row.
 struct Momento {
     enum class Quando { AntesDoPasso, Assincrono, DepoisDoCommit };
     Quando quando = Quando::AntesDoPasso;
-    int passo = 0;  // 1 = begin
+    int passo = 0;  // 1 = the first begin
     std::chrono::microseconds atraso{0};
+    int commit = 1;   // DepoisDoCommit: after the commit with this number (1 = the first)
+    int commits = 1;  // the commits of the whole work
 };
 
-// Kills the server at one moment of one save.
+// Kills the server at one moment of one save or batch run.
 class Derrubada {
   public:
     Derrubada(const Servidor& servidor, Estacao& estacao, Momento momento)
@@ -82,8 +92,9 @@ class Derrubada {
         estacao_.conexao().antes = [this](db::testing::Passo p) { aoPasso(p); };
         estacao_.conexao().depoisDoCommit = [this] {
             const std::lock_guard<std::mutex> trava(mutex_);
-            commitVoltou_ = true;
-            if (momento_.quando == Momento::Quando::DepoisDoCommit && !derrubou_) {
+            ++commitsVoltaram_;
+            if (momento_.quando == Momento::Quando::DepoisDoCommit &&
+                commitsVoltaram_ == momento_.commit && !derrubou_) {
                 servidor_.derrubar();
                 derrubou_ = true;
             }
@@ -125,9 +136,9 @@ class Derrubada {
             assassino_ = std::thread([this] {
                 std::unique_lock<std::mutex> trava(mutex_);
                 mudou_.wait_for(trava, momento_.atraso, [this] { return encerrada_; });
-                // Only while the save still waits for its commit: a kill
-                // after it is no kill during a save.
-                if (!commitVoltou_ && !encerrada_) {
+                // Only while the work still waits for its last commit: a
+                // kill after it is no kill during the work.
+                if (commitsVoltaram_ < momento_.commits && !encerrada_) {
                     servidor_.derrubar();
                     derrubou_ = true;
                 }
@@ -146,7 +157,7 @@ class Derrubada {
     int passos_ = 0;
     std::mutex mutex_;
     std::condition_variable mudou_;
-    bool commitVoltou_ = false;
+    int commitsVoltaram_ = 0;
     bool encerrada_ = false;
     std::atomic<bool> derrubou_ = false;
     std::thread assassino_;

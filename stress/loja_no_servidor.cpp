@@ -3,15 +3,20 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <variant>
 
 #include "base/ini.h"
+#include "batch/TFrmLote.h"
+#include "batch/arquivo_lista.h"
 #include "plugin/errorlog.h"
 #include "schema/carga.h"
 #include "schema/esquema.h"
 #include "schema/tests/conferencia.h"
 #include "stores/permissoes.h"
+#include "worksheet/lote.h"
 #include "worksheet/tests/linhas_de_teste.h"
 
 namespace zmv::stress {
@@ -58,7 +63,14 @@ bool momentoDoCalculo(schema::testing::TabelaConferida t, std::string_view colun
 
 }  // namespace
 
-LojaDeTeste::LojaDeTeste() {
+std::array<std::int64_t, 6> familiaDe(std::int64_t referencia) {
+    const std::int64_t final = referencia - 1'000'000;
+    return {referencia,        5'000'000 + final, 6'000'000 + final,
+            7'000'000 + final, 8'000'000 + final, 9'000'000 + final};
+}
+
+LojaDeTeste::LojaDeTeste(std::vector<std::int64_t> referencias)
+    : referencias_(std::move(referencias)) {
     schema::criarEsquemaLoja(*loja_.connect());
     schema::criarEsquemaLoja(*sede_.connect());
     auto suporte = suporte_.connect();
@@ -78,26 +90,32 @@ void LojaDeTeste::restaurar() const {
     for (const auto tabela : schema::testing::kTabelasConferidas) {
         schema::testing::esvaziar(*c, tabela);
     }
-    double preco = 30;
-    for (const std::int64_t codigo : kFamilia) {
-        c->execute(schema::carga::kInserirProduto, produtoComPrecos(codigo, preco));
-        // The history of prices, which a save from the worksheet leaves as
-        // it is.
-        c->execute(schema::carga::kInserirPrecoAnterior,
-                   linha(schema::carga::kInserirPrecoAnterior,
-                         {{"codigo_promocional", codigo},
-                          {"produto", std::int64_t{1000101}},
-                          {"Data", db::Value{base::Date{2025, 11, 3}}},
-                          {"preco1", preco - 2},
-                          {"preco2", preco - 1}}));
-        preco -= 1;
+    double primeiro = 30;
+    for (const std::int64_t referencia : referencias_) {
+        double preco = primeiro;
+        for (const std::int64_t codigo : familiaDe(referencia)) {
+            c->execute(schema::carga::kInserirProduto,
+                       produtoComPrecos(codigo, preco, {{"Codigo_Referencia", referencia}}));
+            // The history of prices, which a save from the worksheet leaves
+            // as it is.
+            c->execute(schema::carga::kInserirPrecoAnterior,
+                       linha(schema::carga::kInserirPrecoAnterior,
+                             {{"codigo_promocional", codigo},
+                              {"produto", referencia},
+                              {"Data", db::Value{base::Date{2025, 11, 3}}},
+                              {"preco1", preco - 2},
+                              {"preco2", preco - 1}}));
+            preco -= 1;
+        }
+        const auto familia = familiaDe(referencia);
+        c->execute(schema::carga::kInserirTabela,
+                   linha(schema::carga::kInserirTabela,
+                         {{"Codigo", familia[5]}, {"Promocao", t("90000")}}));
+        c->execute(schema::carga::kInserirTabela,
+                   linha(schema::carga::kInserirTabela,
+                         {{"Codigo", familia[3]}, {"Promocao", t("70000")}}));
+        primeiro += 10;
     }
-    c->execute(schema::carga::kInserirTabela,
-               linha(schema::carga::kInserirTabela,
-                     {{"Codigo", std::int64_t{9000101}}, {"Promocao", t("90000")}}));
-    c->execute(schema::carga::kInserirTabela,
-               linha(schema::carga::kInserirTabela,
-                     {{"Codigo", std::int64_t{7000101}}, {"Promocao", t("70000")}}));
 }
 
 Retrato LojaDeTeste::retrato() const {
@@ -187,6 +205,71 @@ bool Estacao::recarregar() {
 
 bool Estacao::gravar() {
     return f_.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::F5));
+}
+
+ResultadoDoLote Estacao::lote(const PedidoDeLote& pedido) {
+    ResultadoDoLote r;
+    if (f_.LojaAtual() != "SOVEL" && !f_.usuarioEscolhe("eLojas", "SOVEL")) {
+        return r;
+    }
+    if (!pedido.simular) {
+        dialogos_.respostas.push_back(true);
+    }
+    dialogos_.aoExibirModal = [&](forms::Formulario& form) {
+        auto& janela = dynamic_cast<batch::TFrmLote&>(form);
+        if (r.janelas++ == 0) {
+            janela.csDados = pedido.itens;
+            janela.ListaComPrecos = true;
+            janela.marcar("eNaoCalcular", pedido.naoCalcular);
+            janela.marcar("eSalvarPrecos", pedido.guardarPrecoAnterior);
+            janela.marcar("eLucroNegativo", pedido.lucroNegativo);
+            const char* botao = pedido.simular ? "btSimular" : "btExecutar";
+            janela.habilitar(botao, true);
+            static_cast<void>(janela.usuarioClica(botao));
+            return;
+        }
+        // The window that comes back after a dry run: closed, or, after
+        // `depoisDaSimulacao`, "Executar".
+        if (pedido.simular && r.janelas == 2) {
+            if (pedido.depoisDaSimulacao) {
+                pedido.depoisDaSimulacao();
+                dialogos_.respostas.push_back(true);
+                static_cast<void>(janela.usuarioClica("btExecutar"));
+            }
+            return;
+        }
+        // The results window.
+        r.resultados = janela.csDados;
+        r.cursor = janela.cursor();
+    };
+    f_.protegido([this] { worksheet::AbrirLote(f_); });
+    dialogos_.aoExibirModal = nullptr;
+    dialogos_.respostas.clear();
+    return r;
+}
+
+std::filesystem::path Estacao::arquivoDaLista() const {
+    return pasta_.path() / "ListaCalculo" / batch::kArquivoLista;
+}
+
+std::vector<std::string> Estacao::mensagens() const {
+    std::vector<std::string> r;
+    for (const auto& d : dialogos_.doTipo("plain")) {
+        r.push_back(d.texto);
+    }
+    return r;
+}
+
+std::size_t Estacao::registrosNoLog() const {
+    std::ifstream log(pasta_.path() / std::string(plugin::kArquivoDeLog), std::ios::binary);
+    const std::string registros((std::istreambuf_iterator<char>(log)),
+                                std::istreambuf_iterator<char>());
+    std::size_t n = 0;
+    for (auto pos = registros.find("Tipo de Erro"); pos != std::string::npos;
+         pos = registros.find("Tipo de Erro", pos + 1)) {
+        ++n;
+    }
+    return n;
 }
 
 std::vector<std::string> Estacao::avisos() const {

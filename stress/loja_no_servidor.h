@@ -1,16 +1,22 @@
 #pragma once
-// A store database and a headquarters database holding one product family
+// A store database and a headquarters database holding product families
 // with a variant in every promotion table, and a worksheet ("estação") that
 // works on them as a clerk does, with the module's own error reporter. The
 // databases are on the test server when there is one (ZMV_TEST_FB_SERVER),
 // embedded otherwise.
 //
-// `retrato` reads, row by row, every table a save writes (Produtos, Calculo,
-// Tabela, preco_anterior); the moment of a calculation record (its Data and
-// Hora) is left out, the rest compares exactly.
+// `retrato` reads, row by row, every table a save or a batch run writes
+// (Produtos, Calculo, Tabela, preco_anterior, N_Promocao, N_Compras); the
+// moment of a calculation record (its Data and Hora) is left out, the rest
+// compares exactly.
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "batch/lista.h"
 
 #include "db/firebird.h"
 #include "db/tests/conexao_observada.h"
@@ -24,6 +30,10 @@ namespace zmv::stress {
 
 // The reference code and its variants in the tables 50 000 to 90 000.
 inline constexpr std::int64_t kFamilia[] = {1000101, 5000101, 6000101, 7000101, 8000101, 9000101};
+
+// The family of a reference code 1000101 … 1999999: the code and its
+// variants 5000101 … 9000101 (the same last digits in each table).
+std::array<std::int64_t, 6> familiaDe(std::int64_t referencia);
 
 // Every row of the tables a save writes, one line a row.
 using Retrato = std::vector<std::string>;
@@ -42,9 +52,10 @@ void configurar(const Bancos& bancos, const std::filesystem::path& pasta);
 
 class LojaDeTeste {
   public:
-    LojaDeTeste();
+    // The families of `referencias`, each code with its own prices.
+    explicit LojaDeTeste(std::vector<std::int64_t> referencias = {1000101});
 
-    // Empties the tables a save writes and fills the family in again.
+    // Empties the tables a save writes and fills the families in again.
     void restaurar() const;
     Retrato retrato() const;
     // The support database grants the test user the save of every table.
@@ -53,6 +64,7 @@ class LojaDeTeste {
     const db::testing::TestDatabase& loja() const { return loja_; }
 
   private:
+    std::vector<std::int64_t> referencias_;
     db::testing::TestDatabase loja_{"loja"};
     db::testing::TestDatabase sede_{"vardin"};
     db::testing::TestDatabase suporte_{"suporte"};
@@ -61,6 +73,28 @@ class LojaDeTeste {
 // Where `atual` parts from `esperado`: the first line that differs on each
 // side, or empty when they are equal.
 std::string diferenca(const Retrato& atual, const Retrato& esperado);
+
+// What the clerk does in the batch window: the list, its options, and
+// "Executar" or "Simular" (after a dry run the window that comes back is
+// closed without running).
+struct PedidoDeLote {
+    std::vector<batch::ItemLote> itens;
+    bool naoCalcular = false;
+    bool guardarPrecoAnterior = false;
+    bool lucroNegativo = true;
+    bool simular = false;
+    // After a dry run, in the window that comes back: runs, then the clerk
+    // clicks "Executar" (and answers Yes). Unset: the window is closed.
+    std::function<void()> depoisDaSimulacao;
+};
+
+// What the clerk saw of a run: the results window's rows and its current
+// row (none after a dry run), and how many batch windows were shown.
+struct ResultadoDoLote {
+    std::vector<batch::ItemLote> resultados;
+    std::optional<std::size_t> cursor;
+    int janelas = 0;
+};
 
 // A worksheet of its own: connection, dialogs, settings folder (with
 // dbconfig.ini and ZMVError.log), error reporter.
@@ -79,11 +113,21 @@ class Estacao {
     bool recarregar();
     // F5.
     bool gravar();
+    // "Automático" on the current store (SOVEL picked first when it is not
+    // the current one), with the list and options of `pedido`; the run's
+    // question is answered Yes.
+    ResultadoDoLote lote(const PedidoDeLote& pedido);
+    // The batch list file the run writes.
+    std::filesystem::path arquivoDaLista() const;
 
     // What the error reporter got, in order.
     const std::vector<std::string>& erros() const { return erros_; }
     // The information dialogs the clerk saw.
     std::vector<std::string> avisos() const;
+    // How many records ZMVError.log holds.
+    std::size_t registrosNoLog() const;
+    // The texts of the plain message boxes the clerk saw.
+    std::vector<std::string> mensagens() const;
     const std::filesystem::path& pasta() const { return pasta_.path(); }
 
     db::testing::ConexaoObservada& conexao() { return conexao_; }
@@ -96,7 +140,8 @@ class Estacao {
     db::testing::ConexaoObservada conexao_{real_};
     forms::testing::DialogosGravados dialogos_;
     stores::DiretorioLojas diretorio_;
-    worksheet::Ambiente ambiente_{conexao_, dialogos_, diretorio_, pasta_.path()};
+    worksheet::Ambiente ambiente_{conexao_, dialogos_, diretorio_, pasta_.path(),
+                                  pasta_.path() / "ListaCalculo"};
     worksheet::TFormPrincipal f_{ambiente_};
     std::vector<std::string> erros_;
 };

@@ -32,11 +32,6 @@ namespace {
 
 using db::testing::Passo;
 
-int inteiroDoAmbiente(const char* nome, int padrao) {
-    const char* v = std::getenv(nome);
-    return v != nullptr && *v != '\0' ? std::atoi(v) : padrao;
-}
-
 // The code a round starts from and the cash price typed for it.
 struct Partida {
     std::int64_t codigo;
@@ -188,15 +183,7 @@ TEST(ServidorDerrubado, CadaFamiliaFicaComoEstavaOuComoFoiGravadaEAProximaAcaoFu
               << ", gravações que terminaram antes da queda: " << semQueda
               << ", quedas logo após o commit: " << depoisDoCommit << "\n";
     // Every error the clerk saw is a record of the log.
-    std::ifstream log(estacao.pasta() / std::string(plugin::kArquivoDeLog), std::ios::binary);
-    const std::string registros((std::istreambuf_iterator<char>(log)),
-                                std::istreambuf_iterator<char>());
-    std::size_t nRegistros = 0;
-    for (auto pos = registros.find("Tipo de Erro"); pos != std::string::npos;
-         pos = registros.find("Tipo de Erro", pos + 1)) {
-        ++nRegistros;
-    }
-    EXPECT_EQ(nRegistros, estacao.erros().size());
+    EXPECT_EQ(estacao.registrosNoLog(), estacao.erros().size());
     EXPECT_EQ(derrubadas, quedas);
     EXPECT_EQ(familiasConferidas, quedas);
     EXPECT_EQ(pelaMetade, 0);

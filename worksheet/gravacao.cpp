@@ -353,6 +353,9 @@ void TFormPrincipal::GravarCalculo(db::Transaction* transacao) {
     MostrarStatus("Aguarde.... Gravando Produtos na loja " + LojaAtual());
 
     const double custoNaTela = ler("eCusto");
+    // Only a save that commits its own transaction can be cut off in its
+    // commit; one that joins a batch row's leaves the commit to the run.
+    const bool commitProprio = transacao == nullptr;
     try {
         // The save's own transaction, or the one it was given to join.
         std::optional<db::Transaction> propria;
@@ -436,7 +439,7 @@ void TFormPrincipal::GravarCalculo(db::Transaction* transacao) {
         if (e.kind() == db::ErrorKind::LockConflict) {
             throw db::Error(e.kind(), std::string(kGravacaoCancelada) + "\r" + e.what(), e.codes());
         }
-        if (e.kind() == db::ErrorKind::ConnectionLost) {
+        if (e.kind() == db::ErrorKind::ConnectionLost && commitProprio) {
             throw db::Error(e.kind(), std::string(kGravacaoIncerta) + "\r" + e.what(), e.codes());
         }
         throw;

@@ -28,6 +28,7 @@
 #include "batch/TFrmLote.h"
 #include "batch/arquivo_lista.h"
 #include "batch/planilha.h"
+#include "db/error.h"
 #include "regras/lojas.h"
 #include "regras/lote.h"
 #include "regras/variantes.h"
@@ -99,6 +100,24 @@ PrecosDaFamilia mudancas(const PrecosDaFamilia& antes, const PrecosDaFamilia& de
         }
     }
     return r;
+}
+
+// The end of the message of a run stopped by an error: the failing row
+// rolled back, or its commit cut off with the connection.
+constexpr std::string_view kParadaSemGravar =
+    ": esse registro não foi gravado; os anteriores foram.";
+constexpr std::string_view kParadaIncerta =
+    ": a conexão caiu na confirmação desse registro, que pode ter sido todo gravado ou nada; "
+    "carregue o código e confira antes de calculá-lo de novo. Os anteriores foram gravados.";
+
+bool conexaoPerdida(const std::exception_ptr& erro) {
+    try {
+        std::rethrow_exception(erro);
+    } catch (const db::Error& e) {
+        return e.kind() == db::ErrorKind::ConnectionLost;
+    } catch (...) {
+        return false;
+    }
 }
 
 // A price in the report: two decimals, decimal comma.
@@ -257,6 +276,11 @@ void Execucao::EntrarNaTabela(const ItemLote& item, db::Transaction& tx) {
 
 void Execucao::Linha(ItemLote& item, std::size_t i, db::Transaction& tx) {
     db::Connection& conexao = f_.ambiente().AIBZMV;
+    // The worksheet's load and save, which read and write without a
+    // transaction of their own, work in the row's: the load sees what the
+    // row wrote before it (a normal code's quantity comes back as its
+    // maximum sale quantity), and nothing of the row commits on its own.
+    const db::TransactionScope naLinha(conexao, tx);
     const std::int64_t codigo = item.inteiro(C::Codigo);
     // 1.
     f_.definirProgresso("eProgressBar", static_cast<int>(i), static_cast<int>(lista_.size()));
@@ -647,6 +671,8 @@ void Execucao::Executar() {
     }
     std::optional<std::size_t> falhou;
     std::exception_ptr erro;
+    bool confirmando = false;
+    bool incerto = false;
     std::size_t diferentes = 0;
     {
         // The worksheet takes no input while the run works it.
@@ -673,11 +699,16 @@ void Execucao::Executar() {
                     ++diferentes;
                     continue;
                 }
+                confirmando = true;
                 tx.commit();
+                confirmando = false;
                 item = std::move(linha);
             } catch (...) {
-                // The transaction rolled back: nothing of this row stays.
+                // The transaction rolled back: nothing of this row stays;
+                // unless the connection died on the commit, which the
+                // server may have carried out before it went.
                 erro = std::current_exception();
+                incerto = confirmando && conexaoPerdida(erro);
                 falhou = i;
                 item.definirTexto(C::Calculado, kNao);
                 break;
@@ -690,10 +721,10 @@ void Execucao::Executar() {
     if (erro) {
         f_.protegido([&erro] { std::rethrow_exception(erro); });
         const ItemLote& item = lista_[*falhou];
+        const std::string parou = "O lote parou no código " +
+                                  std::to_string(item.inteiro(C::Codigo)) + Andamento(*falhou + 1);
         amb_.dialogos.mensagem(f_.titulo(),
-                               "O lote parou no código " + std::to_string(item.inteiro(C::Codigo)) +
-                                   Andamento(*falhou + 1) +
-                                   ": esse registro não foi gravado; os anteriores foram.");
+                               parou + std::string(incerto ? kParadaIncerta : kParadaSemGravar));
     }
     if (diferentes > 0) {
         amb_.dialogos.mensagem(f_.titulo(),

@@ -44,7 +44,7 @@ Transaction ConexaoObservada::begin() {
 }
 
 Rows ConexaoObservada::query(std::string_view sql, const Params& params, Transaction* tx) {
-    if (tx != nullptr) {
+    if (tx != nullptr || escopo_ != nullptr) {
         aviso(Passo::Comando);
     }
     return real_.query(sql, params, real(tx));
@@ -52,7 +52,7 @@ Rows ConexaoObservada::query(std::string_view sql, const Params& params, Transac
 
 std::int64_t ConexaoObservada::execute(std::string_view sql, const Params& params,
                                        Transaction* tx) {
-    if (tx != nullptr) {
+    if (tx != nullptr || escopo_ != nullptr) {
         aviso(Passo::Comando);
     }
     return real_.execute(sql, params, real(tx));

@@ -45,6 +45,11 @@ class ConexaoObservada final : public Connection {
     std::int64_t execute(std::string_view sql, const Params& params = {},
                          Transaction* tx = nullptr) override;
     void executeDefinition(std::string_view ddl) override { real_.executeDefinition(ddl); }
+    // A statement that joins the scope's transaction is a step of it too.
+    void joinStatementsTo(Transaction* tx) override {
+        escopo_ = tx;
+        real_.joinStatementsTo(real(tx));
+    }
 
   private:
     void aviso(Passo p) const {
@@ -56,6 +61,7 @@ class ConexaoObservada final : public Connection {
     static Transaction* real(Transaction* tx);
 
     Connection& real_;
+    Transaction* escopo_ = nullptr;
 };
 
 }  // namespace zmv::db::testing

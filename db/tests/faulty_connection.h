@@ -58,6 +58,7 @@ class FaultyConnection final : public Connection {
     std::int64_t execute(std::string_view sql, const Params& params = {},
                          Transaction* tx = nullptr) override;
     void executeDefinition(std::string_view ddl) override;
+    void joinStatementsTo(Transaction* tx) override { real_.joinStatementsTo(tx); }
 
   private:
     void talvezFalhar();

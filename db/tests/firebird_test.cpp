@@ -302,6 +302,49 @@ TEST_F(FirebirdTest, ExplicitTransactionCommitsOrRollsBackAsAWhole) {
     EXPECT_EQ(rows[1].integer("codigo"), 2);
 }
 
+TEST_F(FirebirdTest, InsideATransactionScopeStatementsWithoutOneJoinIt) {
+    c_->execute("insert into itens (codigo) values (1)");
+    {
+        Transaction tx = c_->begin();
+        c_->execute("insert into itens (codigo) values (2)", {}, &tx);
+        {
+            const TransactionScope escopo(*c_, tx);
+            // A read sees the transaction's own row; a write is part of it.
+            EXPECT_EQ(c_->query("select codigo from itens").size(), 2u);
+            c_->execute("insert into itens (codigo) values (3)");
+        }
+        // Outside the scope a read sees only what is committed.
+        EXPECT_EQ(c_->query("select codigo from itens").size(), 1u);
+        tx.rollback();
+    }
+    const auto rows = c_->query("select codigo from itens");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].integer("codigo"), 1);
+}
+
+TEST_F(FirebirdTest, AScopesTransactionOfAnotherDatabaseOrEndedIsNotJoined) {
+    TestDatabase outro("outro");
+    {
+        Transaction tx = c_->begin();
+        const TransactionScope escopo(*c_, tx);
+        // Another database: its statements run on their own.
+        c_->setConnectionString(outro.connectionString());
+        c_->connect();
+        c_->execute("create table t (x integer)");
+        c_->execute("insert into t (x) values (1)");
+        c_->setConnectionString(db_->connectionString());
+        c_->connect();
+        tx.commit();
+        // An ended transaction: the same.
+        c_->execute("insert into itens (codigo) values (7)");
+    }
+    EXPECT_EQ(c_->query("select codigo from itens").size(), 1u);
+    c_->setConnectionString(outro.connectionString());
+    c_->connect();
+    EXPECT_EQ(c_->query("select x from t").size(), 1u);
+    c_->closeAll();  // before "outro" is dropped
+}
+
 TEST_F(FirebirdTest, InjectedFailureMidPlanLeavesNothingWritten) {
     testing::FaultyConnection falha(*c_);
     falha.failStatement(3);

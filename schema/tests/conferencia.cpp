@@ -21,6 +21,12 @@ constexpr Comandos comandosDe(TabelaConferida t) {
         case TabelaConferida::PrecoAnterior:
             return {"preco_anterior", "SELECT * FROM preco_anterior ORDER BY codigo_promocional",
                     "DELETE FROM preco_anterior"};
+        case TabelaConferida::NPromocao:
+            return {"N_Promocao", "SELECT * FROM N_Promocao ORDER BY produto",
+                    "DELETE FROM N_Promocao"};
+        case TabelaConferida::NCompras:
+            return {"N_Compras", "SELECT * FROM N_Compras ORDER BY produto",
+                    "DELETE FROM N_Compras"};
     }
     return {};
 }

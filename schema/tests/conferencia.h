@@ -1,7 +1,8 @@
 #pragma once
-// The tables a save writes, read whole for tests that check, row by row,
-// what a failure left behind; and emptied, for tests that put a store
-// database back to its fill before each round.
+// The tables a save or a batch run writes (prices and records, promotion
+// tables, previous prices, the flags and purchase flags), read whole for
+// tests that check, row by row, what a failure left behind; and emptied, for
+// tests that put a store database back to its fill before each round.
 #include <array>
 #include <string_view>
 
@@ -9,11 +10,11 @@
 
 namespace zmv::schema::testing {
 
-enum class TabelaConferida { Produtos, Calculo, Tabela, PrecoAnterior };
+enum class TabelaConferida { Produtos, Calculo, Tabela, PrecoAnterior, NPromocao, NCompras };
 
-inline constexpr std::array<TabelaConferida, 4> kTabelasConferidas = {
-    TabelaConferida::Produtos, TabelaConferida::Calculo, TabelaConferida::Tabela,
-    TabelaConferida::PrecoAnterior};
+inline constexpr std::array<TabelaConferida, 6> kTabelasConferidas = {
+    TabelaConferida::Produtos,      TabelaConferida::Calculo,   TabelaConferida::Tabela,
+    TabelaConferida::PrecoAnterior, TabelaConferida::NPromocao, TabelaConferida::NCompras};
 
 std::string_view nomeDe(TabelaConferida t);
 

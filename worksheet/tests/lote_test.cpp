@@ -330,6 +330,56 @@ TEST_F(LoteTest, RuleCalculoTakesOnlyPrice1AndTheWorksheetDerivesTheRestAsForACl
     EXPECT_EQ(registro->text("Calculo_Lote"), "S");
 }
 
+// A row's writes before its load are part of what the load reads: the
+// quantity the list gives a normal code comes back as its maximum sale
+// quantity, which the row's save writes, as when every writer committed on
+// its own.
+TEST_F(LoteTest, ARowsLoadSeesTheRowsOwnWritesSoItsSaveKeepsTheListsQuantity) {
+    abrir();
+    Lista lista;
+    ItemLote i = comPrecos(item(1000102), {60, 0, 0, 0, 0, 0}, 0);
+    i.definirTexto(C::Quantidade, "3");
+    lista.itens = {i};
+    rodar(lista);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(marcas(), (std::vector<std::string>{"SIM"}));
+    EXPECT_EQ(f.ler("eQuantMaxima"), 3);
+    const auto produto = schema::produtos::produtoComFamilia(real, 1000102);
+    ASSERT_TRUE(produto);
+    for (const char* coluna : {"Quant1", "Quant2", "Quant3", "Quant4"}) {
+        EXPECT_EQ(produto->integer(coluna), 3) << coluna;
+    }
+}
+
+// The default entry ICMS rate a clerk's load gives a product without a
+// calculation (6) is the worksheet's own state: a run, whose loads do not
+// set it, starts every row without it, so that the same row writes the same
+// record whatever the clerk loaded by hand before the run.
+TEST_F(LoteTest, ARunDoesNotTakeTheEntryIcmsDefaultOfTheClerksLastLoad) {
+    abrir();
+    Lista lista;
+    lista.itens = {comPrecos(item(1000102), {60, 0, 0, 0, 0, 0}, 0)};
+    rodar(lista);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    const auto numaPlanilhaNova = schema::gravacao::registroCalculo(real, 1000102);
+    ASSERT_TRUE(numaPlanilhaNova);
+
+    // By hand, 1000103 (no calculation either) gets the default.
+    ASSERT_TRUE(f.usuarioFoca("eCodigo"));
+    ASSERT_TRUE(f.usuarioDigita("1000103"));
+    ASSERT_TRUE(f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::Enter)));
+    ASSERT_TRUE(f.usuarioFoca("VlCalculado1"));
+    ASSERT_EQ(f.ler("eICMS_Entrada"), 6);
+    lista.itens = {comPrecos(item(1000103), {60, 0, 0, 0, 0, 0}, 0)};
+    rodar(lista);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    const auto depoisDaCarga = schema::gravacao::registroCalculo(real, 1000103);
+    ASSERT_TRUE(depoisDaCarga);
+    for (const char* coluna : {"ICM_Entrada", "Vlr_ICME", "Custo_Saida", "Lucro"}) {
+        EXPECT_EQ(depoisDaCarga->number(coluna), numaPlanilhaNova->number(coluna)) << coluna;
+    }
+}
+
 struct CasoIndividual {
     std::string nome;
     std::array<double, 6> novos;
@@ -527,6 +577,27 @@ TEST_F(LoteTest, ADatabaseErrorInARowsSaveKeepsTheRowsBeforeAndNothingOfThatRow)
               "O lote parou no código 1000102 registro 2/3: esse registro não foi gravado; os "
               "anteriores foram.");
     EXPECT_EQ(batch::LerLista(pasta.path() / "ListaCalculo" / "CalcTemp.xml"), resultados);
+}
+
+// A save that joins the row's transaction does not commit it: a connection
+// lost in one of its statements leaves nothing of the row, and the clerk is
+// not told that the save may have gone through.
+TEST_F(LoteTest, AConnectionLostInARowsSaveIsNotReportedAsASaveThatMayHaveGoneThrough) {
+    abrir();
+    Lista lista;
+    lista.itens = {comPrecos(item(1000102), {60, 61, 62, 63, 64, 65}, 1)};
+    dialogos.aoStatus = [&](std::string_view texto) {
+        if (texto.starts_with("Aguarde.... Gravando")) {
+            conexao.failStatement(1, db::ErrorKind::ConnectionLost, "conexão perdida");
+        }
+    };
+    rodar(lista);
+    EXPECT_EQ(erros, (std::vector<std::string>{"conexão perdida"}));
+    EXPECT_EQ(marcas(), (std::vector<std::string>{"NÃO"}));
+    EXPECT_EQ(precos(1000102), kProdutos[2].precos);
+    EXPECT_EQ(textosDe("plain").back(),
+              "O lote parou no código 1000102 registro 1/1: esse registro não foi gravado; os "
+              "anteriores foram.");
 }
 
 TEST_F(LoteTest, PararEndsTheRunAfterTheRowInProgressComplete) {
