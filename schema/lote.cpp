@@ -43,8 +43,8 @@ constexpr std::string_view kGravarPrecos = R"(UPDATE Produtos
        Vardin6 = :Vardin6
  WHERE Codigo = :Codigo)";
 
-constexpr std::string_view kPrecosDaFamilia = R"(SELECT p.Codigo, p.Vardin1, p.Vardin2, p.Vardin3,
-       p.Vardin4, p.Vardin5, p.Vardin6, p.Custo_Saida
+constexpr std::string_view kPrecosDaFamilia = R"(SELECT p.Codigo, p.Codigo_Referencia, p.Vardin1,
+       p.Vardin2, p.Vardin3, p.Vardin4, p.Vardin5, p.Vardin6, p.Custo_Saida
   FROM Produtos p
  WHERE p.Codigo_Referencia = (SELECT r.Codigo_Referencia
                                 FROM Produtos r
@@ -98,17 +98,6 @@ std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
     }
     p.setInt("Codigo", codigo);
     return conexao.execute(kGravarPrecos, p, tx);
-}
-
-constexpr std::string_view kMarcarPontoDeVolta = "SAVEPOINT SIMULACAO_LINHA";
-constexpr std::string_view kVoltarAoPonto = "ROLLBACK TO SAVEPOINT SIMULACAO_LINHA";
-
-void marcarPontoDeVolta(db::Connection& conexao, db::Transaction& tx) {
-    conexao.execute(kMarcarPontoDeVolta, {}, &tx);
-}
-
-void voltarAoPonto(db::Connection& conexao, db::Transaction& tx) {
-    conexao.execute(kVoltarAoPonto, {}, &tx);
 }
 
 }  // namespace zmv::schema::lote

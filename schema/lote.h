@@ -35,7 +35,7 @@ db::Rows familia(db::Connection& conexao, std::int64_t codigoReferencia, Tabelas
 void entrarNaTabela(db::Connection& conexao, std::int64_t codigo, std::int64_t codRef,
                     std::string_view promocao, db::Transaction* tx = nullptr);
 
-// Codigo, Vardin1 … Vardin6 and Custo_Saida of every row of the family of
+// Codigo, Codigo_Referencia, Vardin1 … Vardin6 and Custo_Saida of every row of the family of
 // the product `codigo` (the rows sharing its Codigo_Referencia), lowest
 // code first; read in `tx` when given one, so a transaction sees its own
 // writes.
@@ -46,11 +46,5 @@ db::Rows precosDaFamilia(db::Connection& conexao, std::int64_t codigo,
 // changed (0 for a code without a product).
 std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
                           const std::array<double, 6>& precos, db::Transaction* tx = nullptr);
-
-// A point of `tx` to come back to, and the way back to it: what ran in
-// between is undone and the transaction goes on. A dry run tries each row
-// between the two, with no commit or rollback of its own to pay for.
-void marcarPontoDeVolta(db::Connection& conexao, db::Transaction& tx);
-void voltarAoPonto(db::Connection& conexao, db::Transaction& tx);
 
 }  // namespace zmv::schema::lote
