@@ -102,6 +102,15 @@ class Gravador final : public db::Connection {
         const Cronometro cr(*this, c);
         return real_.execute(sql, p, desembrulhar(tx));
     }
+    void executeWithoutCount(std::string_view sql, const db::Params& p,
+                             db::Transaction* tx) override {
+        if (gravando && !escritaPermitida) {
+            throw std::runtime_error("gravou algo onde só se lê: " + std::string(sql));
+        }
+        Chamada* c = anotar(sql, p, true, tx);
+        const Cronometro cr(*this, c);
+        real_.executeWithoutCount(sql, p, desembrulhar(tx));
+    }
     void executeDefinition(std::string_view ddl) override { real_.executeDefinition(ddl); }
 
   private:

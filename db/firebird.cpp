@@ -1257,6 +1257,11 @@ std::int64_t FirebirdConnection::execute(std::string_view sql, const Params& par
     return afetadas;
 }
 
+void FirebirdConnection::executeWithoutCount(std::string_view sql, const Params& params,
+                                             Transaction* tx) {
+    state_->rodar(sql, params, tx, nullptr);
+}
+
 void FirebirdConnection::executeDefinition(std::string_view ddl) {
     const std::string texto = base::paraWin1252(ddl);
     state_->executarEm(nullptr, [&](Attachment& a, fb::ITransaction*) {

@@ -83,21 +83,34 @@ void entrarNaTabela(db::Connection& conexao, std::int64_t codigo, std::int64_t c
         .setInt("Codigo", codigo)
         .setInt("CodRef", codRef)
         .setText("titulo", "CALCULO EM LOTE");
-    conexao.execute(kEntrarNaTabela, p, tx);
+    conexao.executeWithoutCount(kEntrarNaTabela, p, tx);
 }
 
 db::Rows precosDaFamilia(db::Connection& conexao, std::int64_t codigo, db::Transaction* tx) {
     return conexao.query(kPrecosDaFamilia, db::Params().setInt("Codigo", codigo), tx);
 }
 
-std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
-                          const std::array<double, 6>& precos, db::Transaction* tx) {
+namespace {
+
+db::Params paramsDosPrecos(std::int64_t codigo, const std::array<double, 6>& precos) {
     db::Params p;
     for (std::size_t i = 0; i < precos.size(); ++i) {
         p.set(kVardin[i], db::Value{precos[i]});
     }
     p.setInt("Codigo", codigo);
-    return conexao.execute(kGravarPrecos, p, tx);
+    return p;
+}
+
+}  // namespace
+
+std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
+                          const std::array<double, 6>& precos, db::Transaction* tx) {
+    return conexao.execute(kGravarPrecos, paramsDosPrecos(codigo, precos), tx);
+}
+
+void gravarPrecosSemContagem(db::Connection& conexao, std::int64_t codigo,
+                             const std::array<double, 6>& precos, db::Transaction* tx) {
+    conexao.executeWithoutCount(kGravarPrecos, paramsDosPrecos(codigo, precos), tx);
 }
 
 }  // namespace zmv::schema::lote

@@ -46,5 +46,8 @@ db::Rows precosDaFamilia(db::Connection& conexao, std::int64_t codigo,
 // changed (0 for a code without a product).
 std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
                           const std::array<double, 6>& precos, db::Transaction* tx = nullptr);
+// The same write, for a caller that does not need the rows changed.
+void gravarPrecosSemContagem(db::Connection& conexao, std::int64_t codigo,
+                             const std::array<double, 6>& precos, db::Transaction* tx = nullptr);
 
 }  // namespace zmv::schema::lote

@@ -230,7 +230,7 @@ class FamiliasSimuladas {
     // dry run as it would stop the run.
     void gravarPendentes(db::Connection& conexao, db::Transaction& tx) {
         for (const auto& [codigo, precos] : pendentes_) {
-            schema::lote::gravarPrecos(conexao, codigo, precos, &tx);
+            schema::lote::gravarPrecosSemContagem(conexao, codigo, precos, &tx);
         }
         pendentes_.clear();
         familias_.clear();
