@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <string>
 #include <string_view>
@@ -52,7 +53,9 @@ double ms(std::chrono::steady_clock::duration d) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int perfil(int argc, char** argv) {
     const std::string modo = argc > 1 ? argv[1] : "calculo";
     const bool simular = argc > 2 && std::string_view(argv[2]) == "simular";
     const bool marcas = argc > 3 && std::string_view(argv[3]) == "--marcas";
@@ -107,4 +110,15 @@ int main(int argc, char** argv) {
                     static_cast<double>(s.n) / linhas, ms(s.t) / linhas);
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return perfil(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lote_perfil: %s\n", e.what());
+        return 1;
+    }
 }
