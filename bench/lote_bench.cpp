@@ -2,11 +2,12 @@
 // worksheet, side by side with the very statements those rows run (the
 // loads' reads and the saves' or the price writes' writes) executed bare on
 // the client library, one write transaction per row as the run commits
-// each row. One benchmark for calculation mode and one for price-only mode;
-// the medians of whole runs and their ratio are reported as counters, with
-// the dry run ("Simular") of the same list beside the real one. Embedded on
-// the demo by default; on the server of ZMV_TEST_FB_SERVER when it is set
-// (bench/run).
+// each row. One benchmark for calculation mode and two for price-only mode
+// (the demo's products, which the list repeats, and 1,000 products listed
+// once each); the medians of whole runs and their ratio are reported as
+// counters, with the dry run ("Simular") of the same list beside the real
+// one. Embedded on the demo by default; on the server of ZMV_TEST_FB_SERVER
+// when it is set (bench/run).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,10 +21,12 @@
 namespace zmv::worksheet {
 namespace {
 
-// state.range(0): 1 for price-only mode, 0 for calculation mode.
+// state.range(0): 0 for calculation mode, 1 for price-only mode, 2 for
+// price-only mode over 1,000 products each listed once.
 void BM_LoteVersusComandosPuros(benchmark::State& state) {
-    const bool soPrecos = state.range(0) == 1;
-    bench::LoteNoDemo lote(soPrecos);
+    const bool soPrecos = state.range(0) >= 1;
+    const bool distintos = state.range(0) == 2;
+    bench::LoteNoDemo lote(soPrecos, distintos);
     bench::Gravador& conexao = lote.conexao;
     lote.rodar(false);  // warm: attachments made, statements prepared
     conexao.gravando = true;
@@ -61,9 +64,15 @@ void BM_LoteVersusComandosPuros(benchmark::State& state) {
     state.counters["comandos"] = static_cast<double>(conexao.chamadas.size());
     state.counters["linhas"] = static_cast<double>(bench::LoteNoDemo::kLinhas);
     state.SetLabel(std::string(soPrecos ? "só preços, " : "cálculo, ") +
+                   (distintos ? "códigos distintos, " : "") +
                    (lote.alvo().prefixo.empty() ? "embutido" : "servidor"));
 }
-BENCHMARK(BM_LoteVersusComandosPuros)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoteVersusComandosPuros)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zmv::worksheet

@@ -2,7 +2,8 @@
 // The batch benchmarks' worksheet: open on the demo's VARDIN database
 // (embedded, or on the server of ZMV_TEST_FB_SERVER), its statements passing
 // through a recorder, and a list of 1,000 rows of the demo's normal
-// products, each as often as 1,000 rows take, priced at its own price 2;
+// products, each as often as 1,000 rows take, priced at its own price 2 (or,
+// `distintos`, of 1,000 products of their own added to the demo, each once);
 // the automatic run of that list through the batch window, with "Executar"
 // or with "Simular" (and the window it brings back closed).
 #include <cstdint>
@@ -15,19 +16,23 @@
 #include "bench/demo_da_bancada.h"
 #include "db/firebird.h"
 #include "forms/tests/dialogos_gravados.h"
+#include "schema/carga.h"
 #include "schema/lote.h"
 #include "stores/diretorio.h"
 #include "worksheet/TFormPrincipal.h"
 #include "worksheet/lote.h"
+#include "worksheet/tests/linhas_de_teste.h"
 
 namespace zmv::bench {
 
 class LoteNoDemo {
   public:
     static constexpr std::size_t kLinhas = 1000;
+    // The first of the products of their own.
+    static constexpr std::int64_t kPrimeiroDistinto = 2000001;
 
     // soPrecos: price-only mode; calculation mode otherwise.
-    explicit LoteNoDemo(bool soPrecos) {
+    explicit LoteNoDemo(bool soPrecos, bool distintos = false) {
         const std::filesystem::path& pasta = demoNoAlvo();
         dialogos.respostaFixa = true;
         f.definirTratadorDeErro([](const std::exception_ptr& e) { std::rethrow_exception(e); });
@@ -41,7 +46,32 @@ class LoteNoDemo {
         f.Permissoes.PermissaoCalculoNegativo = true;
 
         std::vector<batch::ItemLote> modelos;
-        for (std::int64_t codigo = 1000101; codigo < 1000400; ++codigo) {
+        if (distintos) {
+            for (std::int64_t i = 0; i < static_cast<std::int64_t>(kLinhas); ++i) {
+                const std::int64_t codigo = kPrimeiroDistinto + i;
+                if (!schema::lote::produto(real, codigo)) {
+                    const double preco = 10 + static_cast<double>(i % 90);
+                    real.execute(schema::carga::kInserirProduto,
+                                 worksheet::testing::linha(
+                                     schema::carga::kInserirProduto,
+                                     {{"Codigo", codigo},
+                                      {"Codigo_Referencia", codigo},
+                                      {"Nome", worksheet::testing::t("PASTILHA FREIO")},
+                                      {"Tabela", worksheet::testing::t("NR")},
+                                      {"Vardin1", preco},
+                                      {"Vardin2", preco + 1},
+                                      {"Vardin3", preco + 2},
+                                      {"Vardin4", preco + 3},
+                                      {"Vardin5", preco + 4},
+                                      {"Vardin6", preco + 5},
+                                      {"Custo_Saida", preco / 2}}));
+                }
+            }
+        }
+        for (std::int64_t codigo = distintos ? kPrimeiroDistinto : 1000101;
+             codigo <
+             (distintos ? kPrimeiroDistinto + static_cast<std::int64_t>(kLinhas) : 1000400);
+             ++codigo) {
             if (const auto p = schema::lote::produto(real, codigo)) {
                 batch::ItemLote i;
                 i.definirInteiro(batch::C::Codigo, codigo);

@@ -5,7 +5,9 @@
 // for the worksheet itself. Embedded on the demo, or on the server of
 // ZMV_TEST_FB_SERVER.
 //
-//   lote_perfil [calculo|precos] [executar|simular] [--marcas]
+//   lote_perfil [calculo|precos|distintos] [executar|simular] [--marcas]
+//
+// (distintos: price-only mode over 1,000 products each listed once)
 //
 // With --marcas every statement, begin, commit and rollback first writes
 // "@@ KIND\n" to standard error, so that a system-call trace
@@ -59,7 +61,7 @@ int perfil(int argc, char** argv) {
     const std::string modo = argc > 1 ? argv[1] : "calculo";
     const bool simular = argc > 2 && std::string_view(argv[2]) == "simular";
     const bool marcas = argc > 3 && std::string_view(argv[3]) == "--marcas";
-    zmv::bench::LoteNoDemo lote(modo == "precos");
+    zmv::bench::LoteNoDemo lote(modo != "calculo", modo == "distintos");
     zmv::bench::Gravador& conexao = lote.conexao;
     lote.rodar(simular);  // warm
     lote.rodar(simular);
