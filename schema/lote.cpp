@@ -1,5 +1,6 @@
 #include "schema/lote.h"
 
+#include <stdexcept>
 #include <string_view>
 
 namespace zmv::schema::lote {
@@ -50,6 +51,22 @@ constexpr std::string_view kPrecosDaFamilia = R"(SELECT p.Codigo, p.Codigo_Refer
                                 FROM Produtos r
                                WHERE r.Codigo = :Codigo)
  ORDER BY p.Codigo)";
+
+// Up to kCodigosPorLeitura listed codes at a time; a slot left null lists
+// none.
+constexpr std::string_view kPrecosDasFamilias = R"(SELECT r.Codigo AS Listado, p.Codigo,
+       p.Codigo_Referencia, p.Vardin1, p.Vardin2, p.Vardin3, p.Vardin4, p.Vardin5,
+       p.Vardin6, p.Custo_Saida
+  FROM Produtos r
+  JOIN Produtos p ON p.Codigo_Referencia = r.Codigo_Referencia
+ WHERE r.Codigo IN (:Codigo1, :Codigo2, :Codigo3, :Codigo4, :Codigo5, :Codigo6, :Codigo7,
+                    :Codigo8, :Codigo9, :Codigo10, :Codigo11, :Codigo12, :Codigo13,
+                    :Codigo14, :Codigo15, :Codigo16)
+ ORDER BY r.Codigo, p.Codigo)";
+
+constexpr std::array<std::string_view, kCodigosPorLeitura> kCodigosListados = {
+    "Codigo1", "Codigo2",  "Codigo3",  "Codigo4",  "Codigo5",  "Codigo6",  "Codigo7",  "Codigo8",
+    "Codigo9", "Codigo10", "Codigo11", "Codigo12", "Codigo13", "Codigo14", "Codigo15", "Codigo16"};
 
 constexpr std::array<std::string_view, 6> kVardin = {"Vardin1", "Vardin2", "Vardin3",
                                                      "Vardin4", "Vardin5", "Vardin6"};
@@ -102,6 +119,22 @@ db::Params paramsDosPrecos(std::int64_t codigo, const std::array<double, 6>& pre
 }
 
 }  // namespace
+
+db::Rows precosDasFamilias(db::Connection& conexao, std::span<const std::int64_t> codigos,
+                           db::Transaction* tx) {
+    if (codigos.size() > kCodigosPorLeitura) {
+        throw std::invalid_argument("códigos demais para uma leitura das famílias");
+    }
+    db::Params p;
+    for (std::size_t i = 0; i < kCodigosListados.size(); ++i) {
+        if (i < codigos.size()) {
+            p.setInt(kCodigosListados[i], codigos[i]);
+        } else {
+            p.setNull(kCodigosListados[i]);
+        }
+    }
+    return conexao.query(kPrecosDasFamilias, p, tx);
+}
 
 std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
                           const std::array<double, 6>& precos, db::Transaction* tx) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "db/connection.h"
@@ -41,6 +42,15 @@ void entrarNaTabela(db::Connection& conexao, std::int64_t codigo, std::int64_t c
 // writes.
 db::Rows precosDaFamilia(db::Connection& conexao, std::int64_t codigo,
                          db::Transaction* tx = nullptr);
+
+// How many codes one read of precosDasFamilias takes.
+inline constexpr std::size_t kCodigosPorLeitura = 16;
+
+// The same columns for the families of up to kCodigosPorLeitura codes at
+// once, each row with the code it was listed for (Listado), by listed code
+// and then lowest code first; a code without a product lists nothing.
+db::Rows precosDasFamilias(db::Connection& conexao, std::span<const std::int64_t> codigos,
+                           db::Transaction* tx = nullptr);
 
 // Vardin1 … Vardin6 of the product whose Codigo is `codigo`; the rows
 // changed (0 for a code without a product).

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -78,17 +79,21 @@ struct PrecosDoCodigo {
 };
 using PrecosDaFamilia = std::vector<PrecosDoCodigo>;
 
+PrecosDoCodigo precosDaLinha(const db::Row& linha) {
+    PrecosDoCodigo p;
+    p.codigo = linha.integer("Codigo").value_or(0);
+    p.referencia = linha.integer("Codigo_Referencia").value_or(0);
+    for (std::size_t k = 0; k < 6; ++k) {
+        p.precos[k] = linha.number("Vardin" + std::to_string(k + 1)).value_or(0);
+    }
+    p.custo = linha.number("Custo_Saida").value_or(0);
+    return p;
+}
+
 PrecosDaFamilia lerFamilia(db::Connection& conexao, std::int64_t codigo, db::Transaction& tx) {
     PrecosDaFamilia r;
     for (const db::Row& linha : schema::lote::precosDaFamilia(conexao, codigo, &tx)) {
-        PrecosDoCodigo p;
-        p.codigo = linha.integer("Codigo").value_or(0);
-        p.referencia = linha.integer("Codigo_Referencia").value_or(0);
-        for (std::size_t k = 0; k < 6; ++k) {
-            p.precos[k] = linha.number("Vardin" + std::to_string(k + 1)).value_or(0);
-        }
-        p.custo = linha.number("Custo_Saida").value_or(0);
-        r.push_back(p);
+        r.push_back(precosDaLinha(linha));
     }
     return r;
 }
@@ -174,7 +179,8 @@ EscritasDaLinha escritasDa(const ItemLote& item) {
 // The families a dry run has read, as the rows so far leave them, and the
 // price writes of its rows that were noted instead of run. A row whose only
 // write would be its new prices (price-only mode, nothing else to write) is
-// worked out here: its family is read once, the write changes the code's
+// worked out here: its family is read once (with those of the rows like it
+// that follow, several families a statement), the write changes the code's
 // prices in the copy, and the next rows of the same family see it as they
 // would see the committed write in the run. Any other row runs its
 // statements in the dry run's transaction; the noted writes run there first,
@@ -182,34 +188,58 @@ EscritasDaLinha escritasDa(const ItemLote& item) {
 // still noted run there at the end, each code's last prices once.
 class FamiliasSimuladas {
   public:
+    // Whether the family of `codigo` (or that it has none) is known.
+    bool conhecido(std::int64_t codigo) const { return referencias_.contains(codigo); }
+
+    // The families of the codes among `codigos` not known yet, read
+    // schema::lote::kCodigosPorLeitura at a time.
+    void conhecer(db::Connection& conexao, const std::vector<std::int64_t>& codigos,
+                  db::Transaction& tx) {
+        std::vector<std::int64_t> novos;
+        for (const std::int64_t codigo : codigos) {
+            if (!conhecido(codigo) &&
+                std::find(novos.begin(), novos.end(), codigo) == novos.end()) {
+                novos.push_back(codigo);
+            }
+        }
+        for (std::size_t i = 0; i < novos.size(); i += schema::lote::kCodigosPorLeitura) {
+            const std::span<const std::int64_t> parte(
+                novos.data() + i, std::min(schema::lote::kCodigosPorLeitura, novos.size() - i));
+            for (const std::int64_t codigo : parte) {
+                referencias_[codigo] = 0;
+            }
+            // A family listed through two of its codes comes twice.
+            std::map<std::int64_t, PrecosDaFamilia> lidas;
+            for (const db::Row& linha : schema::lote::precosDasFamilias(conexao, parte, &tx)) {
+                const PrecosDoCodigo p = precosDaLinha(linha);
+                PrecosDaFamilia& familia = lidas[p.referencia];
+                if (std::none_of(familia.begin(), familia.end(),
+                                 [&](const PrecosDoCodigo& q) { return q.codigo == p.codigo; })) {
+                    familia.push_back(p);
+                }
+            }
+            for (auto& [referencia, familia] : lidas) {
+                for (const PrecosDoCodigo& p : familia) {
+                    referencias_[p.codigo] = referencia;
+                }
+                familias_.try_emplace(referencia, std::move(familia));
+            }
+        }
+    }
+
     // The family of `codigo` as the rows so far leave it (empty for a code
     // without a product).
     const PrecosDaFamilia& familia(db::Connection& conexao, std::int64_t codigo,
                                    db::Transaction& tx) {
-        if (const auto it = referencias_.find(codigo); it != referencias_.end()) {
-            return it->second == 0 ? semFamilia_ : familias_[it->second];
-        }
-        // A code of a family already read (a variant) is in it.
-        for (const auto& [referencia, familia] : familias_) {
-            if (std::any_of(familia.begin(), familia.end(),
-                            [&](const PrecosDoCodigo& p) { return p.codigo == codigo; })) {
-                referencias_[codigo] = referencia;
-                return familia;
-            }
-        }
-        PrecosDaFamilia lida = lerFamilia(conexao, codigo, tx);
-        const std::int64_t referencia = lida.empty() ? 0 : lida.front().referencia;
-        referencias_[codigo] = referencia;
-        if (referencia == 0) {
-            return semFamilia_;
-        }
-        return familias_.try_emplace(referencia, std::move(lida)).first->second;
+        conhecer(conexao, {codigo}, tx);
+        const std::int64_t referencia = referencias_[codigo];
+        return referencia == 0 ? semFamilia_ : familias_[referencia];
     }
 
     // The price write of a product, noted; the rows it would change.
     std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
                               const std::array<double, 6>& precos, db::Transaction& tx) {
-        familia(conexao, codigo, tx);
+        conhecer(conexao, {codigo}, tx);
         const std::int64_t referencia = referencias_[codigo];
         if (referencia == 0) {
             return 0;
@@ -238,7 +268,9 @@ class FamiliasSimuladas {
     }
 
   private:
-    std::map<std::int64_t, std::int64_t> referencias_;  // code → reference, 0 without a product
+    // Every code of a family read → its reference; 0 for a code without a
+    // product.
+    std::map<std::int64_t, std::int64_t> referencias_;
     std::map<std::int64_t, PrecosDaFamilia> familias_;  // by reference code
     // The last prices noted for each code: a later write of the same code
     // in the same transaction leaves only its own.
@@ -667,6 +699,22 @@ void Execucao::Simular() {
                 const std::int64_t codigo = linha.inteiro(C::Codigo);
                 Simulado s;
                 if (SoPrecosNaSimulacao(linha)) {
+                    // The families of this row and of the rows like it after
+                    // it, read together.
+                    if (!familias.conhecido(codigo)) {
+                        std::vector<std::int64_t> proximos;
+                        for (std::size_t j = i;
+                             j < lista_.size() && SoPrecosNaSimulacao(lista_[j]) &&
+                             proximos.size() < schema::lote::kCodigosPorLeitura;
+                             ++j) {
+                            const std::int64_t c = lista_[j].inteiro(C::Codigo);
+                            if (!familias.conhecido(c) &&
+                                std::find(proximos.begin(), proximos.end(), c) == proximos.end()) {
+                                proximos.push_back(c);
+                            }
+                        }
+                        familias.conhecer(conexao, proximos, tx);
+                    }
                     s.antes = familias.familia(conexao, codigo, tx);
                     familias_ = &familias;
                     Linha(linha, i + 1, tx);

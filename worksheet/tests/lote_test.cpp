@@ -776,5 +776,31 @@ TEST_F(LoteSimuladoTest, RowsWithOnlyNewPricesReadTheirFamilyOnceAndWriteEachCod
     EXPECT_TRUE(textosDe("plain").empty());
 }
 
+TEST_F(LoteSimuladoTest, RowsOfSeveralFamiliesWithOnlyNewPricesAreReadInOneStatement) {
+    abrir();
+    Lista lista;
+    lista.naoCalcular = true;
+    lista.itens = {individual(1000102, 60), individual(9999999, 10), individual(1000103, 70),
+                   individual(5000101, 50), individual(1000102, 80)};
+    simularEExecutar(lista, [] {});
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    // The three families and the code without a product in one read, then
+    // the last prices of each of the three codes.
+    EXPECT_EQ(comandosDaSimulacao, 4);
+    const auto relatorio = dialogos.doTipo("info");
+    ASSERT_EQ(relatorio.size(), 1U);
+    EXPECT_TRUE(relatorio[0].texto.starts_with("4 de 5 registros mudariam de preço"))
+        << relatorio[0].texto;
+    for (const std::string m : {"NORMAL 1000102: 40,00 > 60,00", "NORMAL 1000103: 50,00 > 70,00",
+                                "50000 5000101: 28,00 > 50,00", "NORMAL 1000102: 60,00 > 80,00"}) {
+        EXPECT_NE(relatorio[0].texto.find(m), std::string::npos) << m;
+    }
+    EXPECT_EQ(marcas(), (std::vector<std::string>{"SIM", "NÃO", "SIM", "SIM", "SIM"}));
+    EXPECT_EQ(precos(1000102), (std::array<double, 6>{80, 81, 82, 83, 84, 85}));
+    EXPECT_EQ(precos(1000103), (std::array<double, 6>{70, 71, 72, 73, 74, 75}));
+    EXPECT_EQ(precos(5000101), (std::array<double, 6>{50, 51, 52, 53, 54, 55}));
+    EXPECT_TRUE(textosDe("plain").empty());
+}
+
 }  // namespace
 }  // namespace zmv::worksheet
