@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -698,6 +699,10 @@ struct CasoRepetido {
     std::vector<std::string> mudancas;
     std::vector<std::pair<std::int64_t, std::array<double, 6>>> finais;
 };
+
+void PrintTo(const CasoRepetido& caso, std::ostream* os) {
+    *os << caso.nome;
+}
 
 ItemLote individual(std::int64_t codigo, double p1) {
     return comPrecos(item(codigo), {p1, p1 + 1, p1 + 2, p1 + 3, p1 + 4, p1 + 5}, 1);
