@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,12 +37,13 @@ struct Chamada {
     db::Params params;
     bool escrita = false;  // execute(), not query()
     int transacao = 0;     // the worksheet's transaction it ran in, 1, 2, …; 0: none
+    std::chrono::steady_clock::duration duracao{};  // inside the real connection
 };
 
 // Passes everything on to the real connection and, while `gravando`, notes
-// each statement, each transaction begun and each commit; while
-// `cronometrando`, adds up the time spent inside the real connection's
-// statements.
+// each statement with its time, each transaction begun, each commit and
+// rollback with theirs; while `cronometrando`, adds up the time spent
+// inside the real connection's statements.
 class Gravador final : public db::Connection {
   public:
     explicit Gravador(db::Connection& real) : real_(real) {}
@@ -50,13 +52,22 @@ class Gravador final : public db::Connection {
     bool escritaPermitida = true;
     int transacoes = 0;
     int commits = 0;
+    int rollbacks = 0;
+    // Of the transactions' begins, commits and rollbacks, while `gravando`.
+    std::chrono::steady_clock::duration tempoEmTransacoes{};
     bool cronometrando = false;
     std::chrono::steady_clock::duration tempoNosComandos{};
+    // Called before each statement with its SQL and before each begin,
+    // commit and rollback with "BEGIN", "COMMIT", "ROLLBACK" (a profile marks
+    // its trace with it).
+    std::function<void(std::string_view)> antes;
 
     void limpar() {
         chamadas.clear();
         transacoes = 0;
         commits = 0;
+        rollbacks = 0;
+        tempoEmTransacoes = {};
     }
 
     void setConnectionString(std::string s) override { real_.setConnectionString(std::move(s)); }
@@ -69,37 +80,67 @@ class Gravador final : public db::Connection {
     void reconnect() override { real_.reconnect(); }
     db::Transaction begin() override {
         int id = 0;
+        avisar("BEGIN");
+        const auto inicio = std::chrono::steady_clock::now();
+        db::Transaction real = real_.begin();
         if (gravando) {
             id = ++transacoes;
+            tempoEmTransacoes += std::chrono::steady_clock::now() - inicio;
         }
-        return db::Transaction(std::make_unique<Contada>(real_.begin(), *this, id));
+        return db::Transaction(std::make_unique<Contada>(std::move(real), *this, id));
     }
     db::Rows query(std::string_view sql, const db::Params& p, db::Transaction* tx) override {
-        anotar(sql, p, false, tx);
-        const Cronometro c(*this);
+        Chamada* c = anotar(sql, p, false, tx);
+        const Cronometro cr(*this, c);
         return real_.query(sql, p, desembrulhar(tx));
     }
     std::int64_t execute(std::string_view sql, const db::Params& p, db::Transaction* tx) override {
         if (gravando && !escritaPermitida) {
             throw std::runtime_error("gravou algo onde só se lê: " + std::string(sql));
         }
-        anotar(sql, p, true, tx);
-        const Cronometro c(*this);
+        Chamada* c = anotar(sql, p, true, tx);
+        const Cronometro cr(*this, c);
         return real_.execute(sql, p, desembrulhar(tx));
     }
+    void executeWithoutCount(std::string_view sql, const db::Params& p,
+                             db::Transaction* tx) override {
+        if (gravando && !escritaPermitida) {
+            throw std::runtime_error("gravou algo onde só se lê: " + std::string(sql));
+        }
+        Chamada* c = anotar(sql, p, true, tx);
+        const Cronometro cr(*this, c);
+        real_.executeWithoutCount(sql, p, desembrulhar(tx));
+    }
     void executeDefinition(std::string_view ddl) override { real_.executeDefinition(ddl); }
+    // Statements without a transaction join the scope's on the database it
+    // was opened on, as on the real connection; they are noted with it.
+    void joinStatementsTo(db::Transaction* tx) override {
+        escopo_ = tx;
+        bancoDoEscopo_ = tx == nullptr ? std::string() : real_.connectionString();
+        real_.joinStatementsTo(desembrulhar(tx));
+    }
 
   private:
-    // The time of one statement, added when it returns or throws.
+    // The time of one statement, added when it returns or throws; noted
+    // in its record when it has one.
     class Cronometro {
       public:
-        explicit Cronometro(Gravador& dono)
+        Cronometro(Gravador& dono, Chamada* chamada)
             : dono_(dono),
-              inicio_(dono.cronometrando ? std::chrono::steady_clock::now()
-                                         : std::chrono::steady_clock::time_point{}) {}
+              chamada_(chamada),
+              inicio_(dono.cronometrando || chamada != nullptr
+                          ? std::chrono::steady_clock::now()
+                          : std::chrono::steady_clock::time_point{}) {}
         ~Cronometro() {
+            if (!dono_.cronometrando && chamada_ == nullptr) {
+                return;
+            }
+            const auto d = std::chrono::steady_clock::now() - inicio_;
             if (dono_.cronometrando) {
-                dono_.tempoNosComandos += std::chrono::steady_clock::now() - inicio_;
+                dono_.tempoNosComandos += d;
+            }
+            if (chamada_ != nullptr) {
+                chamada_->duracao = d;
             }
         }
         Cronometro(const Cronometro&) = delete;
@@ -107,6 +148,7 @@ class Gravador final : public db::Connection {
 
       private:
         Gravador& dono_;
+        Chamada* chamada_;
         std::chrono::steady_clock::time_point inicio_;
     };
 
@@ -116,12 +158,23 @@ class Gravador final : public db::Connection {
         Contada(db::Transaction real, Gravador& dono, int id)
             : real_(std::move(real)), dono_(dono), id_(id) {}
         void commit() override {
+            dono_.avisar("COMMIT");
+            const auto inicio = std::chrono::steady_clock::now();
             real_.commit();
             if (dono_.gravando) {
                 ++dono_.commits;
+                dono_.tempoEmTransacoes += std::chrono::steady_clock::now() - inicio;
             }
         }
-        void rollback() override { real_.rollback(); }
+        void rollback() override {
+            dono_.avisar("ROLLBACK");
+            const auto inicio = std::chrono::steady_clock::now();
+            real_.rollback();
+            if (dono_.gravando) {
+                ++dono_.rollbacks;
+                dono_.tempoEmTransacoes += std::chrono::steady_clock::now() - inicio;
+            }
+        }
         bool active() const override { return real_.active(); }
         db::Transaction& real() { return real_; }
         int id() const { return id_; }
@@ -136,13 +189,28 @@ class Gravador final : public db::Connection {
         return tx == nullptr ? nullptr : &static_cast<Contada*>(tx->impl())->real();
     }
 
-    void anotar(std::string_view sql, const db::Params& p, bool escrita, db::Transaction* tx) {
-        if (gravando) {
-            const int id = tx == nullptr ? 0 : static_cast<Contada*>(tx->impl())->id();
-            chamadas.push_back({real_.connectionString(), std::string(sql), p, escrita, id});
+    void avisar(std::string_view o) const {
+        if (antes) {
+            antes(o);
         }
     }
 
+    Chamada* anotar(std::string_view sql, const db::Params& p, bool escrita, db::Transaction* tx) {
+        avisar(sql);
+        if (!gravando) {
+            return nullptr;
+        }
+        if (tx == nullptr && escopo_ != nullptr && escopo_->active() &&
+            real_.connectionString() == bancoDoEscopo_) {
+            tx = escopo_;
+        }
+        const int id = tx == nullptr ? 0 : static_cast<Contada*>(tx->impl())->id();
+        chamadas.push_back({real_.connectionString(), std::string(sql), p, escrita, id, {}});
+        return &chamadas.back();
+    }
+
+    db::Transaction* escopo_ = nullptr;
+    std::string bancoDoEscopo_;
     db::Connection& real_;
 };
 

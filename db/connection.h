@@ -81,6 +81,14 @@ class Connection {
     virtual std::int64_t execute(std::string_view sql, const Params& params = {},
                                  Transaction* tx = nullptr) = 0;
 
+    // The same as execute, for a writer that does not need the number of
+    // rows affected: on a server, asking for it costs a round trip of its
+    // own.
+    virtual void executeWithoutCount(std::string_view sql, const Params& params = {},
+                                     Transaction* tx = nullptr) {
+        execute(sql, params, tx);
+    }
+
     // A statement with no parameters, run exactly as written, in a short
     // transaction of its own: DDL, and procedure bodies whose ":name" are
     // the procedure's own variables. Not kept prepared.

@@ -1276,6 +1276,11 @@ void FirebirdConnection::joinStatementsTo(Transaction* tx) {
     state_->escopo = tx;
 }
 
+void FirebirdConnection::executeWithoutCount(std::string_view sql, const Params& params,
+                                             Transaction* tx) {
+    state_->rodar(sql, params, tx, nullptr);
+}
+
 void FirebirdConnection::executeDefinition(std::string_view ddl) {
     const std::string texto = base::paraWin1252(ddl);
     state_->executarEm(nullptr, [&](Attachment& a, fb::ITransaction*) {

@@ -67,6 +67,8 @@ class FirebirdConnection final : public Connection {
     Rows query(std::string_view sql, const Params& params = {}, Transaction* tx = nullptr) override;
     std::int64_t execute(std::string_view sql, const Params& params = {},
                          Transaction* tx = nullptr) override;
+    void executeWithoutCount(std::string_view sql, const Params& params = {},
+                             Transaction* tx = nullptr) override;
     void executeDefinition(std::string_view ddl) override;
     void joinStatementsTo(Transaction* tx) override;
 

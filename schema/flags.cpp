@@ -79,7 +79,7 @@ void rodar(db::Connection& conexao, std::int64_t produto, std::string_view inici
         }
     }
     if (algum) {
-        conexao.execute(montar(inicio, pecas), p, tx);
+        conexao.executeWithoutCount(montar(inicio, pecas), p, tx);
     }
 }
 
@@ -122,23 +122,24 @@ void gravarFlags(db::Connection& conexao, std::string_view produto,
         p.setInt(kNomesFlag[i], flags[i]);
     }
     p.setText("flagAbc", std::string(abc));
-    conexao.execute(kGravarFlags, p);
+    conexao.executeWithoutCount(kGravarFlags, p);
 }
 
 void gravarPromoNumerica(db::Connection& conexao, std::string_view produto, std::int64_t promocao) {
-    conexao.execute(kGravarPromoNumerica,
-                    {{"produto", std::string(produto)}, {"promocao", promocao}});
+    conexao.executeWithoutCount(kGravarPromoNumerica,
+                                {{"produto", std::string(produto)}, {"promocao", promocao}});
 }
 
 void gravarPromoComissao(db::Connection& conexao, std::string_view produto, std::int64_t promocao) {
-    conexao.execute(kGravarPromoComissao,
-                    {{"produto", std::string(produto)}, {"promocao", promocao}});
+    conexao.executeWithoutCount(kGravarPromoComissao,
+                                {{"produto", std::string(produto)}, {"promocao", promocao}});
 }
 
 void gravarCalcAuto(db::Connection& conexao, std::string_view codigoReferencia,
                     std::string_view calcAuto) {
-    conexao.execute(kGravarCalcAuto, {{"Calc_Auto", std::string(calcAuto)},
-                                      {"Codigo_Referencia", std::string(codigoReferencia)}});
+    conexao.executeWithoutCount(kGravarCalcAuto,
+                                {{"Calc_Auto", std::string(calcAuto)},
+                                 {"Codigo_Referencia", std::string(codigoReferencia)}});
 }
 
 void gravarFlagsLote(db::Connection& conexao, std::int64_t produto, const FlagsLote& valores,

@@ -99,8 +99,7 @@ db::Value data(const std::optional<base::Date>& d) {
 
 }  // namespace
 
-std::int64_t atualizarProduto(db::Connection& conexao, const PrecosDoProduto& p,
-                              db::Transaction* tx) {
+void atualizarProduto(db::Connection& conexao, const PrecosDoProduto& p, db::Transaction* tx) {
     db::Params ps;
     static constexpr std::array<std::string_view, 6> kVardin = {"Vardin1", "Vardin2", "Vardin3",
                                                                 "Vardin4", "Vardin5", "Vardin6"};
@@ -127,7 +126,7 @@ std::int64_t atualizarProduto(db::Connection& conexao, const PrecosDoProduto& p,
         .setDouble("Dolar_Entrada", p.dolarEntrada)
         .setDouble("Dolar_Entrada_Calculado", p.dolarEntradaCalculado)
         .setInt("Codigo", p.codigo);
-    return conexao.execute(kAtualizarProduto, ps, tx);
+    conexao.executeWithoutCount(kAtualizarProduto, ps, tx);
 }
 
 void gravarRegistroCalculo(db::Connection& conexao, const RegistroCalculo& r, db::Transaction* tx) {
@@ -196,7 +195,7 @@ void gravarRegistroCalculo(db::Connection& conexao, const RegistroCalculo& r, db
         .setDouble("Vlr_FGTS", r.vlrFgts)
         .setText("ST_Pago", r.stPago)
         .setText("ICMS_Pago", r.icmsPago);
-    conexao.execute(kGravarRegistroCalculo, ps, tx);
+    conexao.executeWithoutCount(kGravarRegistroCalculo, ps, tx);
 }
 
 std::optional<db::Row> registroCalculo(db::Connection& conexao, std::int64_t codigo) {
@@ -205,14 +204,14 @@ std::optional<db::Row> registroCalculo(db::Connection& conexao, std::int64_t cod
 
 void atualizarCat(db::Connection& conexao, std::int64_t referencia, double cat,
                   db::Transaction* tx) {
-    conexao.execute(kAtualizarCat, {{"Cat", db::Value{cat}}, {"Codigo", db::Value{referencia}}},
-                    tx);
+    conexao.executeWithoutCount(kAtualizarCat,
+                                {{"Cat", db::Value{cat}}, {"Codigo", db::Value{referencia}}}, tx);
 }
 
 void atualizarOrigem(db::Connection& conexao, std::int64_t referencia, std::int64_t origem,
                      db::Transaction* tx) {
-    conexao.execute(kAtualizarOrigem,
-                    {{"Origem", db::Value{origem}}, {"Codigo", db::Value{referencia}}}, tx);
+    conexao.executeWithoutCount(
+        kAtualizarOrigem, {{"Origem", db::Value{origem}}, {"Codigo", db::Value{referencia}}}, tx);
 }
 
 db::Rows precosParaHistorico(db::Connection& conexao, std::int64_t codigo, bool familia) {
@@ -239,21 +238,22 @@ void salvarPrecoAnterior(db::Connection& conexao, const db::Row& l, base::Date d
         .set("custo_filial", valor("custo_filial"))
         .set("preco_fabrica", valor("preco_fabrica"))
         .set("estoque", valor("estoque_atual"));
-    conexao.execute(kSalvarPrecoAnterior, ps, tx);
+    conexao.executeWithoutCount(kSalvarPrecoAnterior, ps, tx);
 }
 
 void marcarStPago(db::Connection& conexao, std::int64_t codigo, bool pago) {
-    conexao.execute(kMarcarStPago, {{"Pago", db::Value{std::string(pago ? "S" : "N")}},
-                                    {"Codigo", db::Value{codigo}}});
+    conexao.executeWithoutCount(kMarcarStPago, {{"Pago", db::Value{std::string(pago ? "S" : "N")}},
+                                                {"Codigo", db::Value{codigo}}});
 }
 
 void marcarIcmsPago(db::Connection& conexao, std::int64_t codigo, bool pago) {
-    conexao.execute(kMarcarIcmsPago, {{"Pago", db::Value{std::string(pago ? "S" : "N")}},
-                                      {"Codigo", db::Value{codigo}}});
+    conexao.executeWithoutCount(
+        kMarcarIcmsPago,
+        {{"Pago", db::Value{std::string(pago ? "S" : "N")}}, {"Codigo", db::Value{codigo}}});
 }
 
 void purgarTabela(db::Connection& conexao, bool manter90000, db::Transaction* tx) {
-    conexao.execute(manter90000 ? kPurgarTabelaMantendo90000 : kPurgarTabela, {}, tx);
+    conexao.executeWithoutCount(manter90000 ? kPurgarTabelaMantendo90000 : kPurgarTabela, {}, tx);
 }
 
 void publicarLinhaTabela(db::Connection& conexao, const LinhaTabela& l, db::Transaction* tx) {
@@ -272,7 +272,7 @@ void publicarLinhaTabela(db::Connection& conexao, const LinhaTabela& l, db::Tran
         .setText("nome", l.nome)
         .setText("filo", l.filo)
         .setInt("CodRef", l.codRef);
-    conexao.execute(kPublicarLinhaTabela, ps, tx);
+    conexao.executeWithoutCount(kPublicarLinhaTabela, ps, tx);
 }
 
 }  // namespace zmv::schema::gravacao

@@ -26,9 +26,8 @@ struct PrecosDoProduto {
     double dolarEntrada = 0, dolarEntradaCalculado = 0;
 };
 // Obs and Site stay as stored; a code without a row changes nothing.
-// Returns the rows changed.
-std::int64_t atualizarProduto(db::Connection& conexao, const PrecosDoProduto& p,
-                              db::Transaction* tx = nullptr);
+void atualizarProduto(db::Connection& conexao, const PrecosDoProduto& p,
+                      db::Transaction* tx = nullptr);
 
 // The calculation record of one code: every column of Calculo (Loja is the
 // chain's fixed store text, as in Tabela).

@@ -1,5 +1,6 @@
 #include "schema/lote.h"
 
+#include <stdexcept>
 #include <string_view>
 
 namespace zmv::schema::lote {
@@ -43,13 +44,29 @@ constexpr std::string_view kGravarPrecos = R"(UPDATE Produtos
        Vardin6 = :Vardin6
  WHERE Codigo = :Codigo)";
 
-constexpr std::string_view kPrecosDaFamilia = R"(SELECT p.Codigo, p.Vardin1, p.Vardin2, p.Vardin3,
-       p.Vardin4, p.Vardin5, p.Vardin6, p.Custo_Saida
+constexpr std::string_view kPrecosDaFamilia = R"(SELECT p.Codigo, p.Codigo_Referencia, p.Vardin1,
+       p.Vardin2, p.Vardin3, p.Vardin4, p.Vardin5, p.Vardin6, p.Custo_Saida
   FROM Produtos p
  WHERE p.Codigo_Referencia = (SELECT r.Codigo_Referencia
                                 FROM Produtos r
                                WHERE r.Codigo = :Codigo)
  ORDER BY p.Codigo)";
+
+// Up to kCodigosPorLeitura listed codes at a time; a slot left null lists
+// none.
+constexpr std::string_view kPrecosDasFamilias = R"(SELECT r.Codigo AS Listado, p.Codigo,
+       p.Codigo_Referencia, p.Vardin1, p.Vardin2, p.Vardin3, p.Vardin4, p.Vardin5,
+       p.Vardin6, p.Custo_Saida
+  FROM Produtos r
+  JOIN Produtos p ON p.Codigo_Referencia = r.Codigo_Referencia
+ WHERE r.Codigo IN (:Codigo1, :Codigo2, :Codigo3, :Codigo4, :Codigo5, :Codigo6, :Codigo7,
+                    :Codigo8, :Codigo9, :Codigo10, :Codigo11, :Codigo12, :Codigo13,
+                    :Codigo14, :Codigo15, :Codigo16)
+ ORDER BY r.Codigo, p.Codigo)";
+
+constexpr std::array<std::string_view, kCodigosPorLeitura> kCodigosListados = {
+    "Codigo1", "Codigo2",  "Codigo3",  "Codigo4",  "Codigo5",  "Codigo6",  "Codigo7",  "Codigo8",
+    "Codigo9", "Codigo10", "Codigo11", "Codigo12", "Codigo13", "Codigo14", "Codigo15", "Codigo16"};
 
 constexpr std::array<std::string_view, 6> kVardin = {"Vardin1", "Vardin2", "Vardin3",
                                                      "Vardin4", "Vardin5", "Vardin6"};
@@ -83,32 +100,50 @@ void entrarNaTabela(db::Connection& conexao, std::int64_t codigo, std::int64_t c
         .setInt("Codigo", codigo)
         .setInt("CodRef", codRef)
         .setText("titulo", "CALCULO EM LOTE");
-    conexao.execute(kEntrarNaTabela, p, tx);
+    conexao.executeWithoutCount(kEntrarNaTabela, p, tx);
 }
 
 db::Rows precosDaFamilia(db::Connection& conexao, std::int64_t codigo, db::Transaction* tx) {
     return conexao.query(kPrecosDaFamilia, db::Params().setInt("Codigo", codigo), tx);
 }
 
-std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
-                          const std::array<double, 6>& precos, db::Transaction* tx) {
+namespace {
+
+db::Params paramsDosPrecos(std::int64_t codigo, const std::array<double, 6>& precos) {
     db::Params p;
     for (std::size_t i = 0; i < precos.size(); ++i) {
         p.set(kVardin[i], db::Value{precos[i]});
     }
     p.setInt("Codigo", codigo);
-    return conexao.execute(kGravarPrecos, p, tx);
+    return p;
 }
 
-constexpr std::string_view kMarcarPontoDeVolta = "SAVEPOINT SIMULACAO_LINHA";
-constexpr std::string_view kVoltarAoPonto = "ROLLBACK TO SAVEPOINT SIMULACAO_LINHA";
+}  // namespace
 
-void marcarPontoDeVolta(db::Connection& conexao, db::Transaction& tx) {
-    conexao.execute(kMarcarPontoDeVolta, {}, &tx);
+db::Rows precosDasFamilias(db::Connection& conexao, std::span<const std::int64_t> codigos,
+                           db::Transaction* tx) {
+    if (codigos.size() > kCodigosPorLeitura) {
+        throw std::invalid_argument("códigos demais para uma leitura das famílias");
+    }
+    db::Params p;
+    for (std::size_t i = 0; i < kCodigosListados.size(); ++i) {
+        if (i < codigos.size()) {
+            p.setInt(kCodigosListados[i], codigos[i]);
+        } else {
+            p.setNull(kCodigosListados[i]);
+        }
+    }
+    return conexao.query(kPrecosDasFamilias, p, tx);
 }
 
-void voltarAoPonto(db::Connection& conexao, db::Transaction& tx) {
-    conexao.execute(kVoltarAoPonto, {}, &tx);
+std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
+                          const std::array<double, 6>& precos, db::Transaction* tx) {
+    return conexao.execute(kGravarPrecos, paramsDosPrecos(codigo, precos), tx);
+}
+
+void gravarPrecosSemContagem(db::Connection& conexao, std::int64_t codigo,
+                             const std::array<double, 6>& precos, db::Transaction* tx) {
+    conexao.executeWithoutCount(kGravarPrecos, paramsDosPrecos(codigo, precos), tx);
 }
 
 }  // namespace zmv::schema::lote

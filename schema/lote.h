@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "db/connection.h"
@@ -35,22 +36,28 @@ db::Rows familia(db::Connection& conexao, std::int64_t codigoReferencia, Tabelas
 void entrarNaTabela(db::Connection& conexao, std::int64_t codigo, std::int64_t codRef,
                     std::string_view promocao, db::Transaction* tx = nullptr);
 
-// Codigo, Vardin1 … Vardin6 and Custo_Saida of every row of the family of
+// Codigo, Codigo_Referencia, Vardin1 … Vardin6 and Custo_Saida of every row of the family of
 // the product `codigo` (the rows sharing its Codigo_Referencia), lowest
 // code first; read in `tx` when given one, so a transaction sees its own
 // writes.
 db::Rows precosDaFamilia(db::Connection& conexao, std::int64_t codigo,
                          db::Transaction* tx = nullptr);
 
+// How many codes one read of precosDasFamilias takes.
+inline constexpr std::size_t kCodigosPorLeitura = 16;
+
+// The same columns for the families of up to kCodigosPorLeitura codes at
+// once, each row with the code it was listed for (Listado), by listed code
+// and then lowest code first; a code without a product lists nothing.
+db::Rows precosDasFamilias(db::Connection& conexao, std::span<const std::int64_t> codigos,
+                           db::Transaction* tx = nullptr);
+
 // Vardin1 … Vardin6 of the product whose Codigo is `codigo`; the rows
 // changed (0 for a code without a product).
 std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
                           const std::array<double, 6>& precos, db::Transaction* tx = nullptr);
-
-// A point of `tx` to come back to, and the way back to it: what ran in
-// between is undone and the transaction goes on. A dry run tries each row
-// between the two, with no commit or rollback of its own to pay for.
-void marcarPontoDeVolta(db::Connection& conexao, db::Transaction& tx);
-void voltarAoPonto(db::Connection& conexao, db::Transaction& tx);
+// The same write, for a caller that does not need the rows changed.
+void gravarPrecosSemContagem(db::Connection& conexao, std::int64_t codigo,
+                             const std::array<double, 6>& precos, db::Transaction* tx = nullptr);
 
 }  // namespace zmv::schema::lote

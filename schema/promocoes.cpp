@@ -72,7 +72,7 @@ void inserirLinhaTabela(db::Connection& conexao, const LinhaTabela& linha) {
     p.setText("Promocao", linha.promocao);
     p.set("CodRef", linha.codRef);
     p.setText("loja", std::string(kLoja));
-    conexao.execute(kInserirLinhaTabela, p);
+    conexao.executeWithoutCount(kInserirLinhaTabela, p);
 }
 
 std::optional<db::Row> linhaTabela(db::Connection& conexao, std::int64_t codigo) {
@@ -80,21 +80,22 @@ std::optional<db::Row> linhaTabela(db::Connection& conexao, std::int64_t codigo)
 }
 
 void removerDaTabela(db::Connection& conexao, std::int64_t codigo, db::Transaction* tx) {
-    conexao.execute(kRemoverDaTabela, {{"Codigo", codigo}}, tx);
+    conexao.executeWithoutCount(kRemoverDaTabela, {{"Codigo", codigo}}, tx);
 }
 
 void removerDaTabela(db::Connection& conexao, std::int64_t codigo, std::int64_t outroCodigo) {
-    conexao.execute(kRemoverDuasDaTabela, {{"Codigo", codigo}, {"OutroCodigo", outroCodigo}});
+    conexao.executeWithoutCount(kRemoverDuasDaTabela,
+                                {{"Codigo", codigo}, {"OutroCodigo", outroCodigo}});
 }
 
 void atualizarQuantidadesPorProcedimento(db::Connection& conexao, std::int64_t codigo,
                                          const std::array<std::int64_t, 4>& quantidades) {
-    conexao.execute(kProcedimentoQuantidades, dasQuantidades(codigo, quantidades));
+    conexao.executeWithoutCount(kProcedimentoQuantidades, dasQuantidades(codigo, quantidades));
 }
 
 void atualizarQuantidades(db::Connection& conexao, std::int64_t codigo,
                           const std::array<std::int64_t, 4>& quantidades, db::Transaction* tx) {
-    conexao.execute(kAtualizarQuantidades, dasQuantidades(codigo, quantidades), tx);
+    conexao.executeWithoutCount(kAtualizarQuantidades, dasQuantidades(codigo, quantidades), tx);
 }
 
 }  // namespace zmv::schema::promocoes

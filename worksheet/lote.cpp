@@ -9,16 +9,20 @@
 // results window shows how far the run got.
 //
 // "Simular" runs the same rows through the same code in one transaction that
-// is never committed, each row undone to a savepoint before the next, and
-// reports what each row would change; "Executar"
+// is never committed, each row's writes kept for the rows after it, and
+// reports what each row would change (a row with nothing to write but its
+// new prices is worked out without its statements); "Executar"
 // afterwards commits a row only when it changes the same codes to the same
 // prices and costs as reported.
 #include "worksheet/lote.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,7 @@ struct Opcoes {
 
 // The stored prices and cost of one code of a row's family.
 struct PrecosDoCodigo {
+    std::int64_t referencia = 0;
     std::int64_t codigo = 0;
     std::array<double, 6> precos{};
     double custo = 0;
@@ -75,16 +80,21 @@ struct PrecosDoCodigo {
 };
 using PrecosDaFamilia = std::vector<PrecosDoCodigo>;
 
+PrecosDoCodigo precosDaLinha(const db::Row& linha) {
+    PrecosDoCodigo p;
+    p.codigo = linha.integer("Codigo").value_or(0);
+    p.referencia = linha.integer("Codigo_Referencia").value_or(0);
+    for (std::size_t k = 0; k < 6; ++k) {
+        p.precos[k] = linha.number("Vardin" + std::to_string(k + 1)).value_or(0);
+    }
+    p.custo = linha.number("Custo_Saida").value_or(0);
+    return p;
+}
+
 PrecosDaFamilia lerFamilia(db::Connection& conexao, std::int64_t codigo, db::Transaction& tx) {
     PrecosDaFamilia r;
     for (const db::Row& linha : schema::lote::precosDaFamilia(conexao, codigo, &tx)) {
-        PrecosDoCodigo p;
-        p.codigo = linha.integer("Codigo").value_or(0);
-        for (std::size_t k = 0; k < 6; ++k) {
-            p.precos[k] = linha.number("Vardin" + std::to_string(k + 1)).value_or(0);
-        }
-        p.custo = linha.number("Custo_Saida").value_or(0);
-        r.push_back(p);
+        r.push_back(precosDaLinha(linha));
     }
     return r;
 }
@@ -126,11 +136,165 @@ std::string preco(double v) {
 }
 
 // What a dry run found for one row: the family before and after the row's
-// writes, which were then rolled back.
+// writes, which were rolled back with the dry run.
 struct Simulado {
     PrecosDaFamilia antes;
     PrecosDaFamilia depois;
     std::string marca;
+};
+
+// What a row writes before its prices, from its cells alone: its flags and
+// class, its purchase flags and observation, its origin, its removal from
+// or entry into the promotion table, its quantities.
+struct EscritasDaLinha {
+    std::array<std::string, 6> flags;
+    std::string abc;
+    bool gravaFlags = false;
+    std::array<std::string, 3> compras;
+    std::string obs;
+    bool gravaCompras = false;
+    bool origem = false;
+    bool remover = false;
+    bool entrar = false;
+    std::int64_t quantidade = 0;
+
+    bool alguma() const {
+        return gravaFlags || gravaCompras || origem || remover || entrar || quantidade > 0;
+    }
+};
+
+EscritasDaLinha escritasDa(const ItemLote& item) {
+    EscritasDaLinha e;
+    bool algumaFlag = false;
+    for (std::size_t k = 0; k < e.flags.size(); ++k) {
+        const C campo = C::Flag1 + k;
+        e.flags[k] = campo == C::Flag6 && item.tem(campo) ? std::to_string(item.inteiro(campo))
+                                                          : item.texto(campo);
+        algumaFlag = algumaFlag || !e.flags[k].empty();
+    }
+    const std::string abc = item.texto(C::ABC);
+    e.gravaFlags = algumaFlag || (!abc.empty() && abc != "-");
+    e.abc = abc.empty() ? "-" : abc;
+    bool algumaCompra = false;
+    for (std::size_t k = 0; k < e.compras.size(); ++k) {
+        e.compras[k] = item.texto(C::Compras1 + k);
+        algumaCompra = algumaCompra || !e.compras[k].empty();
+    }
+    const std::string obs = item.texto(C::Obs);
+    e.gravaCompras = algumaCompra || (!obs.empty() && obs != "-");
+    e.obs = obs.empty() ? "-" : obs;
+    e.origem = item.tem(C::Origem);
+    const std::string tabela = item.texto(C::Tabela);
+    e.remover = tabela == "N";
+    bool semPrecos = true;
+    for (std::size_t k = 0; k < 6; ++k) {
+        semPrecos = semPrecos && item.real(C::NovoPreco1 + k) == 0;
+    }
+    e.entrar = semPrecos && tabela == "S";
+    e.quantidade = regras::QuantidadeDoLote(item.texto(C::Quantidade));
+    return e;
+}
+
+// The families a dry run has read, as the rows so far leave them, and the
+// price writes of its rows that were noted instead of run. A row whose only
+// write would be its new prices (price-only mode, nothing else to write) is
+// worked out here: its family is read once (with those of the rows like it
+// that follow, several families a statement), the write changes the code's
+// prices in the copy, and the next rows of the same family see it as they
+// would see the committed write in the run. Any other row runs its
+// statements in the dry run's transaction; the noted writes run there first,
+// so that it sees them, and the copies are read anew after it. The writes
+// still noted run there at the end, each code's last prices once.
+class FamiliasSimuladas {
+  public:
+    // Whether the family of `codigo` (or that it has none) is known.
+    bool conhecido(std::int64_t codigo) const { return referencias_.contains(codigo); }
+
+    // The families of the codes among `codigos` not known yet, read
+    // schema::lote::kCodigosPorLeitura at a time.
+    void conhecer(db::Connection& conexao, const std::vector<std::int64_t>& codigos,
+                  db::Transaction& tx) {
+        std::vector<std::int64_t> novos;
+        for (const std::int64_t codigo : codigos) {
+            if (!conhecido(codigo) &&
+                std::find(novos.begin(), novos.end(), codigo) == novos.end()) {
+                novos.push_back(codigo);
+            }
+        }
+        for (std::size_t i = 0; i < novos.size(); i += schema::lote::kCodigosPorLeitura) {
+            const std::span<const std::int64_t> parte(
+                novos.data() + i, std::min(schema::lote::kCodigosPorLeitura, novos.size() - i));
+            for (const std::int64_t codigo : parte) {
+                referencias_[codigo] = 0;
+            }
+            // A family listed through two of its codes comes twice.
+            std::map<std::int64_t, PrecosDaFamilia> lidas;
+            for (const db::Row& linha : schema::lote::precosDasFamilias(conexao, parte, &tx)) {
+                const PrecosDoCodigo p = precosDaLinha(linha);
+                PrecosDaFamilia& familia = lidas[p.referencia];
+                if (std::none_of(familia.begin(), familia.end(),
+                                 [&](const PrecosDoCodigo& q) { return q.codigo == p.codigo; })) {
+                    familia.push_back(p);
+                }
+            }
+            for (auto& [referencia, familia] : lidas) {
+                for (const PrecosDoCodigo& p : familia) {
+                    referencias_[p.codigo] = referencia;
+                }
+                familias_.try_emplace(referencia, std::move(familia));
+            }
+        }
+    }
+
+    // The family of `codigo` as the rows so far leave it (empty for a code
+    // without a product).
+    const PrecosDaFamilia& familia(db::Connection& conexao, std::int64_t codigo,
+                                   db::Transaction& tx) {
+        conhecer(conexao, {codigo}, tx);
+        const std::int64_t referencia = referencias_[codigo];
+        return referencia == 0 ? semFamilia_ : familias_[referencia];
+    }
+
+    // The price write of a product, noted; the rows it would change.
+    std::int64_t gravarPrecos(db::Connection& conexao, std::int64_t codigo,
+                              const std::array<double, 6>& precos, db::Transaction& tx) {
+        conhecer(conexao, {codigo}, tx);
+        const std::int64_t referencia = referencias_[codigo];
+        if (referencia == 0) {
+            return 0;
+        }
+        for (PrecosDoCodigo& p : familias_[referencia]) {
+            if (p.codigo == codigo) {
+                p.precos = precos;
+                pendentes_[codigo] = precos;
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+    // The noted writes run in `tx`, and the copies dropped: before a row
+    // that runs its own statements there, and at the end, so that a write
+    // the database would refuse (a row another workstation holds) stops the
+    // dry run as it would stop the run.
+    void gravarPendentes(db::Connection& conexao, db::Transaction& tx) {
+        for (const auto& [codigo, precos] : pendentes_) {
+            schema::lote::gravarPrecosSemContagem(conexao, codigo, precos, &tx);
+        }
+        pendentes_.clear();
+        familias_.clear();
+        referencias_.clear();
+    }
+
+  private:
+    // Every code of a family read → its reference; 0 for a code without a
+    // product.
+    std::map<std::int64_t, std::int64_t> referencias_;
+    std::map<std::int64_t, PrecosDaFamilia> familias_;  // by reference code
+    // The last prices noted for each code: a later write of the same code
+    // in the same transaction leaves only its own.
+    std::map<std::int64_t, std::array<double, 6>> pendentes_;
+    PrecosDaFamilia semFamilia_;
 };
 
 // A run over the working list, on one worksheet.
@@ -156,6 +320,13 @@ class Execucao {
     // Whether the row is done; nothing when it keeps the mark it has.
     std::optional<bool> Calcular(ItemLote& item, std::size_t i, db::Transaction& tx);
     bool SoPrecos(ItemLote& item, std::size_t i, db::Transaction& tx);
+    // The new prices of a product, or, for a row the dry run works out
+    // itself, their write noted; the rows changed.
+    std::int64_t GravarPrecos(std::int64_t codigo, const std::array<double, 6>& precos,
+                              db::Transaction& tx);
+    // Whether the dry run works the row out without running its statements:
+    // no load and save, and nothing to write but the new prices.
+    bool SoPrecosNaSimulacao(const ItemLote& item) const;
     void EntrarNaTabela(const ItemLote& item, db::Transaction& tx);
     void Encerrar(std::optional<std::size_t> falhou);
     // The run ends before its loop: the modes off, focus on the code.
@@ -175,6 +346,8 @@ class Execucao {
     std::vector<ItemLote> listaSimulada_;
     Opcoes opcoesSimuladas_;
     std::vector<Simulado> previa_;
+    // While the dry run works out a row of its own.
+    FamiliasSimuladas* familias_ = nullptr;
 };
 
 std::string chaveDaLoja(const TFormPrincipal& f) {
@@ -285,53 +458,32 @@ void Execucao::Linha(ItemLote& item, std::size_t i, db::Transaction& tx) {
     // 1.
     f_.definirProgresso("eProgressBar", static_cast<int>(i), static_cast<int>(lista_.size()));
     bool feito = false;
+    const EscritasDaLinha e = escritasDa(item);
     // 2.
-    std::array<std::string, 6> flags;
-    bool algumaFlag = false;
-    for (std::size_t k = 0; k < flags.size(); ++k) {
-        const C campo = C::Flag1 + k;
-        flags[k] = campo == C::Flag6 && item.tem(campo) ? std::to_string(item.inteiro(campo))
-                                                        : item.texto(campo);
-        algumaFlag = algumaFlag || !flags[k].empty();
-    }
-    const std::string abc = item.texto(C::ABC);
-    if (algumaFlag || (!abc.empty() && abc != "-")) {
-        f_.GravarFlagsLote(codigo, flags, abc.empty() ? "-" : abc, &tx);
+    if (e.gravaFlags) {
+        f_.GravarFlagsLote(codigo, e.flags, e.abc, &tx);
         feito = true;
     }
     // 3.
-    std::array<std::string, 3> compras;
-    bool algumaCompra = false;
-    for (std::size_t k = 0; k < compras.size(); ++k) {
-        compras[k] = item.texto(C::Compras1 + k);
-        algumaCompra = algumaCompra || !compras[k].empty();
-    }
-    const std::string obs = item.texto(C::Obs);
-    if (algumaCompra || (!obs.empty() && obs != "-")) {
-        f_.GravarComprasLote(codigo, compras, obs.empty() ? "-" : obs, &tx);
+    if (e.gravaCompras) {
+        f_.GravarComprasLote(codigo, e.compras, e.obs, &tx);
         feito = true;
     }
     // 4.
-    if (item.tem(C::Origem)) {
+    if (e.origem) {
         f_.AtualizarOrigem(codigo, item.inteiro(C::Origem), &tx);
     }
     // 5, 6.
-    const std::string tabela = item.texto(C::Tabela);
-    if (tabela == "N") {
+    if (e.remover) {
         schema::promocoes::removerDaTabela(conexao, codigo, &tx);
     }
-    bool semPrecos = true;
-    for (std::size_t k = 0; k < 6; ++k) {
-        semPrecos = semPrecos && item.real(C::NovoPreco1 + k) == 0;
-    }
-    if (semPrecos && tabela == "S") {
+    if (e.entrar) {
         EntrarNaTabela(item, tx);
     }
     // 7.
-    const std::int64_t quantidade = regras::QuantidadeDoLote(item.texto(C::Quantidade));
-    if (quantidade > 0) {
+    if (e.quantidade > 0) {
         schema::promocoes::atualizarQuantidades(
-            conexao, codigo, {quantidade, quantidade, quantidade, quantidade}, &tx);
+            conexao, codigo, {e.quantidade, e.quantidade, e.quantidade, e.quantidade}, &tx);
     }
     // 8, 9.
     if (op_.ListaComPrecos && !op_.NaoCalcular) {
@@ -479,13 +631,32 @@ bool Execucao::SoPrecos(ItemLote& item, std::size_t i, db::Transaction& tx) {
         precos = regras::PrecosIndividuaisLote(novos, atuais);
     }
     // A code without a product changes no row: nothing was written.
-    const bool escritos =
-        precos && schema::lote::gravarPrecos(f_.ambiente().AIBZMV, codigo, *precos, &tx) > 0;
+    const bool escritos = precos && GravarPrecos(codigo, *precos, tx) > 0;
     // 6.
     if (escritos && item.texto(C::Tabela) == "S") {
         EntrarNaTabela(item, tx);
     }
     return escritos;
+}
+
+std::int64_t Execucao::GravarPrecos(std::int64_t codigo, const std::array<double, 6>& precos,
+                                    db::Transaction& tx) {
+    db::Connection& conexao = f_.ambiente().AIBZMV;
+    if (familias_ != nullptr) {
+        return familias_->gravarPrecos(conexao, codigo, precos, tx);
+    }
+    return schema::lote::gravarPrecos(conexao, codigo, precos, &tx);
+}
+
+bool Execucao::SoPrecosNaSimulacao(const ItemLote& item) const {
+    if (op_.ListaComPrecos && !op_.NaoCalcular) {
+        return false;
+    }
+    const std::int64_t codigo = item.inteiro(C::Codigo);
+    // The entry into the promotion table after the prices, and the
+    // previous prices, are writes of their own.
+    return !escritasDa(item).alguma() && item.texto(C::Tabela) != "S" &&
+           !(op_.ListaComPrecos && op_.GuardarPrecoAnterior && codigo == item.inteiro(C::CodRef));
 }
 
 void Execucao::Encerrar(std::optional<std::size_t> falhou) {
@@ -539,29 +710,56 @@ void Execucao::Simular() {
     std::exception_ptr erro;
     {
         const forms::Formulario::Ocupado ocupado(f_);
-        // One transaction for the whole list, never committed; each row is
-        // undone to a savepoint before the next one, so a row costs no
-        // commit or rollback of its own.
+        // One transaction for the whole list, never committed. Each row's
+        // writes stay in it, so a later row of the same family, or one that
+        // reads what an earlier row wrote, sees them as it would in the run,
+        // where every row before it is committed.
+        FamiliasSimuladas familias;
         try {
             db::Connection& conexao = f_.ambiente().AIBZMV;
             db::Transaction tx = conexao.begin();
             for (std::size_t i = 0; i < lista_.size(); ++i) {
                 ItemLote linha = lista_[i];
                 const std::int64_t codigo = linha.inteiro(C::Codigo);
-                schema::lote::marcarPontoDeVolta(conexao, tx);
                 Simulado s;
-                s.antes = lerFamilia(conexao, codigo, tx);
-                Linha(linha, i + 1, tx);
-                s.depois = lerFamilia(conexao, codigo, tx);
+                if (SoPrecosNaSimulacao(linha)) {
+                    // The families of this row and of the rows like it after
+                    // it, read together.
+                    if (!familias.conhecido(codigo)) {
+                        std::vector<std::int64_t> proximos;
+                        for (std::size_t j = i;
+                             j < lista_.size() && SoPrecosNaSimulacao(lista_[j]) &&
+                             proximos.size() < schema::lote::kCodigosPorLeitura;
+                             ++j) {
+                            const std::int64_t c = lista_[j].inteiro(C::Codigo);
+                            if (!familias.conhecido(c) &&
+                                std::find(proximos.begin(), proximos.end(), c) == proximos.end()) {
+                                proximos.push_back(c);
+                            }
+                        }
+                        familias.conhecer(conexao, proximos, tx);
+                    }
+                    s.antes = familias.familia(conexao, codigo, tx);
+                    familias_ = &familias;
+                    Linha(linha, i + 1, tx);
+                    familias_ = nullptr;
+                    s.depois = familias.familia(conexao, codigo, tx);
+                } else {
+                    familias.gravarPendentes(conexao, tx);
+                    s.antes = lerFamilia(conexao, codigo, tx);
+                    Linha(linha, i + 1, tx);
+                    s.depois = lerFamilia(conexao, codigo, tx);
+                }
                 s.marca = linha.texto(C::Calculado);
-                schema::lote::voltarAoPonto(conexao, tx);
                 simulados.push_back(std::move(s));
                 if (f_.PararLotePedido) {
                     break;
                 }
             }
+            familias.gravarPendentes(conexao, tx);
             tx.rollback();
         } catch (...) {
+            familias_ = nullptr;
             erro = std::current_exception();
         }
     }

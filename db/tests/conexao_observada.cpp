@@ -58,4 +58,12 @@ std::int64_t ConexaoObservada::execute(std::string_view sql, const Params& param
     return real_.execute(sql, params, real(tx));
 }
 
+void ConexaoObservada::executeWithoutCount(std::string_view sql, const Params& params,
+                                           Transaction* tx) {
+    if (tx != nullptr) {
+        aviso(Passo::Comando);
+    }
+    real_.executeWithoutCount(sql, params, real(tx));
+}
+
 }  // namespace zmv::db::testing

@@ -44,6 +44,8 @@ class ConexaoObservada final : public Connection {
     Rows query(std::string_view sql, const Params& params = {}, Transaction* tx = nullptr) override;
     std::int64_t execute(std::string_view sql, const Params& params = {},
                          Transaction* tx = nullptr) override;
+    void executeWithoutCount(std::string_view sql, const Params& params = {},
+                             Transaction* tx = nullptr) override;
     void executeDefinition(std::string_view ddl) override { real_.executeDefinition(ddl); }
     // A statement that joins the scope's transaction is a step of it too.
     void joinStatementsTo(Transaction* tx) override {

@@ -41,6 +41,13 @@ std::int64_t FaultyConnection::execute(std::string_view sql, const Params& param
     return linhas;
 }
 
+void FaultyConnection::executeWithoutCount(std::string_view sql, const Params& params,
+                                           Transaction* tx) {
+    talvezFalhar();
+    real_.executeWithoutCount(sql, params, tx);
+    writes_.push_back({std::string(sql), params});
+}
+
 void FaultyConnection::executeDefinition(std::string_view ddl) {
     talvezFalhar();
     real_.executeDefinition(ddl);

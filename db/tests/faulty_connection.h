@@ -57,6 +57,8 @@ class FaultyConnection final : public Connection {
     Rows query(std::string_view sql, const Params& params = {}, Transaction* tx = nullptr) override;
     std::int64_t execute(std::string_view sql, const Params& params = {},
                          Transaction* tx = nullptr) override;
+    void executeWithoutCount(std::string_view sql, const Params& params = {},
+                             Transaction* tx = nullptr) override;
     void executeDefinition(std::string_view ddl) override;
     void joinStatementsTo(Transaction* tx) override { real_.joinStatementsTo(tx); }
 

@@ -275,6 +275,25 @@ TEST_F(FirebirdTest, ShortTransactionCommitsAndAffectedRowsAreCounted) {
     EXPECT_EQ(outra->query("select codigo from itens").size(), 2u);
 }
 
+// A write that does not ask for its count: on its own it commits, in a
+// transaction it goes with it, and a refused one fails as execute fails.
+TEST_F(FirebirdTest, AWriteWithoutItsCountCommitsAloneOrGoesWithItsTransaction) {
+    c_->executeWithoutCount("insert into itens (codigo, preco) values (:Codigo, :Preco)",
+                            {{"Codigo", std::int64_t{1}}, {"Preco", 2.5}});
+    {
+        Transaction tx = c_->begin();
+        c_->executeWithoutCount("update itens set preco = :Preco where codigo = 1",
+                                {{"Preco", 7.25}}, &tx);
+        EXPECT_EQ(c_->queryOne("select preco from itens", {}, &tx)->number("preco"), 7.25);
+        tx.rollback();
+    }
+    EXPECT_THROW(c_->executeWithoutCount("insert into itens (codigo) values (1)"), Error);
+    auto outra = db_->connect();
+    const auto rows = outra->query("select codigo, preco from itens");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].number("preco"), 2.5);
+}
+
 TEST_F(FirebirdTest, ExplicitTransactionCommitsOrRollsBackAsAWhole) {
     {
         Transaction tx = c_->begin();

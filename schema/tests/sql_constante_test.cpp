@@ -105,7 +105,7 @@ TEST(SqlConstante, NenhumTextoDeSqlForaDeSchema) {
 TEST(SqlConstante, CadaComandoDoEsquemaEUmaConstante) {
     const fs::path raiz = fs::path(ZMV_SOURCE_DIR) / "schema";
     const std::regex chamada(
-        R"re((?:\.|->)(execute|executeDefinition|query|queryOne|prepare)\(\s*([^,;()]*(\([^)]*\))?[^,;)]*))re");
+        R"re((?:\.|->)(execute|executeWithoutCount|executeDefinition|query|queryOne|prepare)\(\s*([^,;()]*(\([^)]*\))?[^,;)]*))re");
     const std::regex constante(R"re(^k[A-Z]\w*$)re");
     const std::regex escolha(R"re(^[\w!]+\s*\?\s*k[A-Z]\w*\s*:\s*k[A-Z]\w*$)re");
     const std::regex montagem(R"re(^montar\(inicio,\s*pecas\)$)re");

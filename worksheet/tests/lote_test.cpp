@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -646,6 +647,7 @@ class LoteSimuladoTest : public LoteTest {
                 naoCalcularReaberto = lote.c("eNaoCalcular").marcado;
                 executarReaberto = lote.c("btExecutar").habilitado;
                 escritasDaSimulacao = conexao.writes().size();
+                comandosDaSimulacao = conexao.statementsRun() - comandosAntes;
                 antesDeExecutar();
                 ASSERT_TRUE(lote.usuarioClica("btExecutar"));
             } else {
@@ -653,6 +655,7 @@ class LoteSimuladoTest : public LoteTest {
             }
         };
         conexao.clearWrites();
+        comandosAntes = conexao.statementsRun();
         f.protegido([&] { AbrirLote(f); });
         janelas = janela;
     }
@@ -661,6 +664,8 @@ class LoteSimuladoTest : public LoteTest {
     bool naoCalcularReaberto = false;
     bool executarReaberto = false;
     std::size_t escritasDaSimulacao = 0;
+    int comandosAntes = 0;
+    int comandosDaSimulacao = 0;
 };
 
 TEST_F(LoteSimuladoTest, ADryRunShowsWhatWouldChangeWritesNothingAndExecutarAppliesIt) {
@@ -750,6 +755,126 @@ TEST_F(LoteSimuladoTest, AListEditedAfterTheDryRunRunsAsAnyOther) {
     f.protegido([&] { AbrirLote(f); });
     ASSERT_TRUE(erros.empty()) << erros.front();
     EXPECT_EQ(precos(1000102), (std::array<double, 6>{66, 61, 62, 63, 64, 65}));
+    EXPECT_TRUE(textosDe("plain").empty());
+}
+
+// A list that comes back to a family: the dry run shows each row against
+// the family as the rows before it leave it, as the run will find it, and
+// "Executar" then writes every row as shown.
+struct CasoRepetido {
+    const char* nome;
+    std::vector<ItemLote> itens;
+    // What the report's summary counts, a line each row's change must show,
+    // and the prices the family ends with.
+    std::string resumo;
+    std::vector<std::string> mudancas;
+    std::vector<std::pair<std::int64_t, std::array<double, 6>>> finais;
+};
+
+void PrintTo(const CasoRepetido& caso, std::ostream* os) {
+    *os << caso.nome;
+}
+
+ItemLote individual(std::int64_t codigo, double p1) {
+    return comPrecos(item(codigo), {p1, p1 + 1, p1 + 2, p1 + 3, p1 + 4, p1 + 5}, 1);
+}
+
+ItemLote comFlag(ItemLote i) {
+    i.definirTexto(C::Flag1, "7");
+    return i;
+}
+
+class LoteRepetidoTest : public LoteSimuladoTest,
+                         public ::testing::WithParamInterface<CasoRepetido> {};
+
+TEST_P(LoteRepetidoTest, EachRowIsShownOverTheRowsBeforeItAndExecutarWritesAllAsShown) {
+    const CasoRepetido& caso = GetParam();
+    abrir();
+    Lista lista;
+    lista.naoCalcular = true;
+    lista.itens = caso.itens;
+    simularEExecutar(lista, [] {});
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    const auto relatorio = dialogos.doTipo("info");
+    ASSERT_EQ(relatorio.size(), 1U);
+    EXPECT_TRUE(relatorio[0].texto.starts_with(caso.resumo)) << relatorio[0].texto;
+    for (const std::string& m : caso.mudancas) {
+        EXPECT_NE(relatorio[0].texto.find(m), std::string::npos) << m << "\n" << relatorio[0].texto;
+    }
+    EXPECT_EQ(marcas(), std::vector<std::string>(caso.itens.size(), "SIM"));
+    for (const auto& [codigo, finais] : caso.finais) {
+        EXPECT_EQ(precos(codigo), finais) << codigo;
+    }
+    EXPECT_TRUE(textosDe("plain").empty()) << textosDe("plain").front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LoteRepetidoTest,
+    ::testing::Values(
+        CasoRepetido{"MesmoCodigoDuasVezes",
+                     {individual(1000101, 60), individual(1000101, 70)},
+                     "2 de 2 registros mudariam de preço",
+                     {"NORMAL 1000101: 30,00 > 60,00", "NORMAL 1000101: 60,00 > 70,00"},
+                     {{1000101, {70, 71, 72, 73, 74, 75}}, {5000101, kProdutos[1].precos}}},
+        CasoRepetido{"MesmosPrecosDuasVezes",
+                     {individual(1000101, 60), individual(1000101, 60)},
+                     "1 de 2 registros mudariam de preço",
+                     {"NORMAL 1000101: 30,00 > 60,00"},
+                     {{1000101, {60, 61, 62, 63, 64, 65}}}},
+        CasoRepetido{"UmaVarianteEntreAsDuas",
+                     {individual(1000101, 60), individual(5000101, 50), individual(1000101, 70)},
+                     "3 de 3 registros mudariam de preço",
+                     {"NORMAL 1000101: 30,00 > 60,00", "50000 5000101: 28,00 > 50,00",
+                      "NORMAL 1000101: 60,00 > 70,00"},
+                     {{1000101, {70, 71, 72, 73, 74, 75}}, {5000101, {50, 51, 52, 53, 54, 55}}}},
+        CasoRepetido{
+            "UmaLinhaComFlagsEntreAsDuas",
+            {individual(1000102, 60), comFlag(individual(1000102, 70)), individual(1000102, 80)},
+            "3 de 3 registros mudariam de preço",
+            {"NORMAL 1000102: 40,00 > 60,00", "NORMAL 1000102: 60,00 > 70,00",
+             "NORMAL 1000102: 70,00 > 80,00"},
+            {{1000102, {80, 81, 82, 83, 84, 85}}}}),
+    [](const ::testing::TestParamInfo<CasoRepetido>& caso) { return caso.param.nome; });
+
+TEST_F(LoteSimuladoTest, RowsWithOnlyNewPricesReadTheirFamilyOnceAndWriteEachCodeOnce) {
+    abrir();
+    Lista lista;
+    lista.naoCalcular = true;
+    lista.itens = {individual(1000101, 60), individual(5000101, 50), individual(1000101, 70),
+                   individual(1000101, 80)};
+    simularEExecutar(lista, [] {});
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    // One read of the family, and at the end the last prices of each of its
+    // two codes, rolled back with the dry run.
+    EXPECT_EQ(comandosDaSimulacao, 3);
+    EXPECT_EQ(escritasDaSimulacao, 2U);
+    EXPECT_EQ(precos(1000101), (std::array<double, 6>{80, 81, 82, 83, 84, 85}));
+    EXPECT_TRUE(textosDe("plain").empty());
+}
+
+TEST_F(LoteSimuladoTest, RowsOfSeveralFamiliesWithOnlyNewPricesAreReadInOneStatement) {
+    abrir();
+    Lista lista;
+    lista.naoCalcular = true;
+    lista.itens = {individual(1000102, 60), individual(9999999, 10), individual(1000103, 70),
+                   individual(5000101, 50), individual(1000102, 80)};
+    simularEExecutar(lista, [] {});
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    // The three families and the code without a product in one read, then
+    // the last prices of each of the three codes.
+    EXPECT_EQ(comandosDaSimulacao, 4);
+    const auto relatorio = dialogos.doTipo("info");
+    ASSERT_EQ(relatorio.size(), 1U);
+    EXPECT_TRUE(relatorio[0].texto.starts_with("4 de 5 registros mudariam de preço"))
+        << relatorio[0].texto;
+    for (const std::string m : {"NORMAL 1000102: 40,00 > 60,00", "NORMAL 1000103: 50,00 > 70,00",
+                                "50000 5000101: 28,00 > 50,00", "NORMAL 1000102: 60,00 > 80,00"}) {
+        EXPECT_NE(relatorio[0].texto.find(m), std::string::npos) << m;
+    }
+    EXPECT_EQ(marcas(), (std::vector<std::string>{"SIM", "NÃO", "SIM", "SIM", "SIM"}));
+    EXPECT_EQ(precos(1000102), (std::array<double, 6>{80, 81, 82, 83, 84, 85}));
+    EXPECT_EQ(precos(1000103), (std::array<double, 6>{70, 71, 72, 73, 74, 75}));
+    EXPECT_EQ(precos(5000101), (std::array<double, 6>{50, 51, 52, 53, 54, 55}));
     EXPECT_TRUE(textosDe("plain").empty());
 }
 
