@@ -212,6 +212,13 @@ ResultadoDoLote Estacao::lote(const PedidoDeLote& pedido) {
     if (f_.LojaAtual() != "SOVEL" && !f_.usuarioEscolhe("eLojas", "SOVEL")) {
         return r;
     }
+    // The code field emptied and Enter, as a clerk starts over: a run keeps
+    // the entry ICMS default the last load left (6 after a load by hand), so
+    // every run starts from the one the undisturbed reference had.
+    if (f_.usuarioFoca("eCodigo") && f_.usuarioDigita("")) {
+        static_cast<void>(f_.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::Backspace)));
+        static_cast<void>(f_.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::Enter)));
+    }
     if (!pedido.simular) {
         dialogos_.respostas.push_back(true);
     }

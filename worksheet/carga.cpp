@@ -213,10 +213,6 @@ void TFormPrincipal::EntrarData() {
         LinhaUltimoCalculo();
         PrecosVardin();
         Produto.IcmsEntradaPadrao = 6;
-    } else {
-        // A batch row has no default, whatever the clerk loaded by hand
-        // before the run.
-        Produto.IcmsEntradaPadrao = 0;
     }
     // 7.
     if (!CarregarProduto()) {
