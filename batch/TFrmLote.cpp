@@ -412,7 +412,7 @@ bool TFrmLote::CarregarLista(const std::filesystem::path& arquivo) {
 
 void TFrmLote::aoFechar() {
     try {
-        GravarLista(ArquivoDaLista(), csDados);
+        GravarListaDaJanela(ArquivoDaLista(), csDados);
     } catch (const std::exception& e) {
         amb_.dialogos.erro(titulo(), e.what());
     }

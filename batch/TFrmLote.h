@@ -81,7 +81,7 @@ class TFrmLote : public forms::Formulario, public forms::Grade {
     void DefinirLojaAtual(std::string chave) { lojaAtual_ = std::move(chave); }
 
     // ---- the list
-    std::vector<ItemLote> csDados;
+    ListaLote csDados;
     // Rows of csDados under the filter, in list order.
     std::vector<std::size_t> Visiveis() const;
     enum class Filtro { Todos, NaoCalculado, LucroNegativo };
