@@ -601,7 +601,7 @@ void TFrmLote::Importar() {
 
     std::unique_ptr<Aba> aba;
     try {
-        aba = amb_.planilhas.abrir(*escolhido, mapa_.Aba);
+        aba = amb_.planilhas.abrirEmOrdem(*escolhido, mapa_.Aba);
     } catch (const std::exception& e) {
         amb_.dialogos.erro(titulo(), std::string("Erro: ") + e.what());
         return;

@@ -79,4 +79,13 @@ std::unique_ptr<Aba> PlanilhasEmArquivo::abrir(const std::filesystem::path& cami
     return abrirComOrcus(caminho, aba);
 }
 
+std::unique_ptr<Aba> PlanilhasEmArquivo::abrirEmOrdem(const std::filesystem::path& caminho,
+                                                      int aba) {
+    const std::string ext = base::minusculas(caminho.extension().string());
+    if (ext == ".xls") {
+        return abrirComFreexl(caminho, aba);
+    }
+    return abrirEmOrdemComOrcus(caminho, aba);
+}
+
 }  // namespace zmv::batch

@@ -1,0 +1,307 @@
+// The worksheet read from the top down: the window between the reader's
+// thread and the cells asked for, with readers of our own (a failure at a
+// given row, rows out of order, the worksheet closed while the reader
+// waits), then the engine's .xlsx and .ods read that way against the same
+// files read whole into memory.
+#include "batch/aba_em_ordem.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "batch/tests/ods_de_teste.h"
+#include "batch/tests/pasta_de_teste.h"
+#include "db/tests/test_database.h"
+
+namespace zmv::batch {
+namespace {
+
+using detail::AbaEmOrdem;
+using detail::LinhaLida;
+using detail::Remessa;
+
+ValorCelula n(double v) {
+    return ValorCelula{v};
+}
+ValorCelula t(const std::string& v) {
+    return ValorCelula{v};
+}
+
+// Rows 1 to `linhas`, row k holding k in A and "L<k>" in C; instead of row
+// `falhaNa` (0: none) the reader fails with "linha <k> ilegível".
+std::function<void(Remessa&)> leitor(int linhas, int falhaNa, std::atomic<int>& entregues) {
+    return [linhas, falhaNa, &entregues](Remessa& remessa) {
+        for (int k = 1; k <= linhas; ++k) {
+            if (k == falhaNa) {
+                throw ErroDePlanilha("linha " + std::to_string(k) + " ilegível");
+            }
+            remessa.entregar(LinhaLida{k, {{1, n(k)}, {3, t("L" + std::to_string(k))}}});
+            ++entregues;
+        }
+    };
+}
+
+struct CasoDeFalha {
+    const char* nome;
+    int linhas;
+    int falhaNa;  // 0: the reader does not fail
+};
+
+class FalhaDoLeitorTest : public ::testing::TestWithParam<CasoDeFalha> {};
+
+TEST_P(FalhaDoLeitorTest, RowsBeforeTheFailureReadRightAndTheNextRowThrowsTheReadersMessage) {
+    const auto& c = GetParam();
+    std::atomic<int> entregues{0};
+    const AbaEmOrdem aba(c.linhas, leitor(c.linhas, c.falhaNa, entregues));
+    EXPECT_EQ(aba.ultimaLinha(), c.linhas);
+    const int boas = c.falhaNa == 0 ? c.linhas : c.falhaNa - 1;
+    for (int k = 1; k <= boas; ++k) {
+        const std::string linha = std::to_string(k);
+        ASSERT_EQ(aba.valor("C" + linha), t("L" + linha)) << linha;
+        ASSERT_EQ(aba.valor("A" + linha), n(k)) << linha;
+        ASSERT_EQ(aba.valor("B" + linha), ValorCelula{}) << linha;
+    }
+    const std::string depois = "A" + std::to_string(boas + 1);
+    if (c.falhaNa == 0) {
+        EXPECT_EQ(aba.valor(depois), ValorCelula{});
+        return;
+    }
+    try {
+        (void)aba.valor(depois);
+        FAIL() << "the reader's failure did not reach " << depois;
+    } catch (const ErroDePlanilha& e) {
+        EXPECT_EQ(std::string(e.what()), "linha " + std::to_string(c.falhaNa) + " ilegível");
+    }
+    // Every later cell gives the same failure.
+    EXPECT_THROW((void)aba.valor("A" + std::to_string(c.linhas + 5)), ErroDePlanilha);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FalhaDoLeitorTest,
+    ::testing::Values(CasoDeFalha{"NaPrimeiraLinha", 500, 1}, CasoDeFalha{"NoMeio", 500, 250},
+                      CasoDeFalha{"NaUltimaLinha", 500, 500}, CasoDeFalha{"Nenhuma", 500, 0}),
+    [](const ::testing::TestParamInfo<CasoDeFalha>& i) { return std::string(i.param.nome); });
+
+TEST(AbaEmOrdemTest, ACellOfAnEarlierRowIsAnErrorAndTheRowLastAskedForIsNot) {
+    std::atomic<int> entregues{0};
+    const AbaEmOrdem aba(100, leitor(100, 0, entregues));
+    EXPECT_EQ(aba.valor("C5"), t("L5"));
+    EXPECT_EQ(aba.valor("A5"), n(5));
+    try {
+        (void)aba.valor("A4");
+        FAIL() << "A4 after row 5 gave a value";
+    } catch (const ErroDePlanilha& e) {
+        EXPECT_NE(std::string(e.what()).find("A4"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(aba.valor("A5"), n(5));
+    EXPECT_EQ(aba.valor("C6"), t("L6"));
+    EXPECT_THROW((void)aba.valor("12"), ErroDePlanilha);
+}
+
+TEST(AbaEmOrdemTest, RowsWithoutCellsAndRowsPastTheLastAreEmptyAndALaterValueCounts) {
+    const AbaEmOrdem aba(5, [](Remessa& remessa) {
+        remessa.entregar(LinhaLida{2, {{1, n(2)}}});
+        remessa.entregar(LinhaLida{5, {{2, n(1)}, {2, t("depois")}}});
+    });
+    EXPECT_EQ(aba.valor("A1"), ValorCelula{});
+    EXPECT_EQ(aba.valor("A2"), n(2));
+    EXPECT_EQ(aba.valor("A3"), ValorCelula{});
+    EXPECT_EQ(aba.valor("B5"), t("depois"));
+    EXPECT_EQ(aba.valor("A99"), ValorCelula{});
+}
+
+TEST(AbaEmOrdemTest, AReaderThatHandsRowsOutOfOrderIsAnError) {
+    const AbaEmOrdem aba(3, [](Remessa& remessa) {
+        remessa.entregar(LinhaLida{1, {{1, n(1)}}});
+        remessa.entregar(LinhaLida{3, {{1, n(3)}}});
+        remessa.entregar(LinhaLida{2, {{1, n(2)}}});
+    });
+    EXPECT_EQ(aba.valor("A1"), n(1));
+    EXPECT_EQ(aba.valor("A3"), n(3));
+    try {
+        (void)aba.valor("A4");
+        FAIL() << "rows out of order were taken";
+    } catch (const ErroDePlanilha& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "As linhas da planilha não estão em ordem: a linha 2 vem depois da linha 3");
+    }
+}
+
+struct CasoDeFechamento {
+    const char* nome;
+    int pedida;  // the last row asked for before the worksheet is closed; 0: none
+};
+
+class FechamentoTest : public ::testing::TestWithParam<CasoDeFechamento> {};
+
+// The import fails (or the clerk stops) while the reader waits on a full
+// window: closing the worksheet stops the reader and its thread ends, the
+// rest of the rows never read.
+TEST_P(FechamentoTest, AnExceptionInTheImportStopsTheReaderWhereItWaits) {
+    const auto& c = GetParam();
+    constexpr int kLinhas = 1000000;
+    constexpr std::size_t kJanela = 8;
+    std::atomic<int> entregues{0};
+    try {
+        const auto aba =
+            std::make_unique<AbaEmOrdem>(kLinhas, leitor(kLinhas, 0, entregues), kJanela);
+        if (c.pedida > 0) {
+            EXPECT_EQ(aba->valor("A" + std::to_string(c.pedida)), n(c.pedida));
+        }
+        throw std::runtime_error("a importação parou");
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "a importação parou");
+    }
+    // The thread has ended (the destructor waited for it): the count is
+    // final, the row asked for and at most one window beyond it.
+    EXPECT_GE(entregues.load(), c.pedida);
+    EXPECT_LE(entregues.load(), c.pedida + static_cast<int>(kJanela));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, FechamentoTest,
+                         ::testing::Values(CasoDeFechamento{"SemPedirNada", 0},
+                                           CasoDeFechamento{"NaLinha10", 10},
+                                           CasoDeFechamento{"NaLinha500", 500}),
+                         [](const ::testing::TestParamInfo<CasoDeFechamento>& i) {
+                             return std::string(i.param.nome);
+                         });
+
+// ---- the engine's files ----------------------------------------------------------
+
+using testing::Celula;
+using testing::Formula;
+using testing::Linhas;
+
+// Many rows, more than a window: a code in A, one of a few texts in B, a
+// text of its own in C, a price in D, a mark left out every seventh row, a
+// formula every fifth, a blank row every hundredth.
+Linhas grande(int linhas) {
+    Linhas r;
+    r.push_back({std::string("Código"), std::string("Loja"), std::string("Produto"),
+                 std::string("Preço"), std::string("S/N"), std::string("Dobro")});
+    for (int k = 2; k <= linhas; ++k) {
+        if (k % 100 == 0) {
+            r.emplace_back();
+            continue;
+        }
+        const double preco = k * 1.01 + 0.125;
+        std::vector<Celula> linha(5);
+        linha[0] = 1000000.0 + k;
+        linha[1] = std::string("Loja ") + std::to_string(k % 13);
+        linha[2] = std::string("Produto nº ") + std::to_string(k);
+        linha[3] = preco;
+        if (k % 7 != 0) {
+            linha[4] = std::string("S");
+        }
+        if (k % 5 == 0) {
+            linha.emplace_back(Formula{"D" + std::to_string(k) + "*2", preco * 2});
+        }
+        r.push_back(std::move(linha));
+    }
+    return r;
+}
+
+struct CasoDeArquivo {
+    const char* nome;
+    const char* formato;
+    int aba;
+    bool linhaPorLinha;  // read row by row (an earlier row is an error)
+};
+
+class ArquivoEmOrdemTest : public ::testing::TestWithParam<CasoDeArquivo> {
+  protected:
+    std::filesystem::path gravar(const std::vector<Linhas>& abas) {
+        const std::string formato = GetParam().formato;
+        const auto caminho = pasta.path() / ("grande." + formato);
+        if (formato == "xlsx") {
+            testing::gravarXlsx(caminho, abas);
+        } else {
+            testing::gravarOds(caminho, abas);
+        }
+        return caminho;
+    }
+    db::testing::TempFolder pasta;
+    PlanilhasEmArquivo planilhas;
+};
+
+// Read from the top down, every cell is exactly what the whole worksheet
+// read into memory holds.
+TEST_P(ArquivoEmOrdemTest, ALargeWorkbookReadsTheSameAsWholeInMemory) {
+    const auto& c = GetParam();
+    const auto caminho = gravar({grande(3000), {{std::string("segunda aba"), 2.5}, {}, {7.0}}});
+    const auto todaNaMemoria = planilhas.abrir(caminho, c.aba);
+    const auto emOrdem = planilhas.abrirEmOrdem(caminho, c.aba);
+    ASSERT_EQ(emOrdem->ultimaLinha(), todaNaMemoria->ultimaLinha());
+    EXPECT_EQ(emOrdem->ultimaLinha(), c.aba == 1 ? 2999 : 3);
+    std::size_t comValor = 0;
+    for (int r = 1; r <= emOrdem->ultimaLinha() + 2; ++r) {
+        for (const char* coluna : {"F", "A", "B", "C", "D", "E", "G"}) {
+            const std::string ref = coluna + std::to_string(r);
+            const ValorCelula v = emOrdem->valor(ref);
+            ASSERT_EQ(v, todaNaMemoria->valor(ref)) << ref;
+            comValor += std::holds_alternative<std::monostate>(v) ? 0 : 1;
+        }
+    }
+    if (c.aba == 1) {
+        // A few cells by their own values too.
+        const auto outra = planilhas.abrirEmOrdem(caminho, 1);
+        EXPECT_EQ(outra->valor("A2"), n(1000002));
+        EXPECT_EQ(outra->valor("C2"), t("Produto nº 2"));
+        EXPECT_EQ(outra->valor("F5"), todaNaMemoria->valor("F5"));
+        EXPECT_NE(outra->valor("F5"), ValorCelula{});
+        EXPECT_EQ(outra->valor("A100"), ValorCelula{});
+        EXPECT_EQ(outra->valor("B2999"), t("Loja 9"));
+        if (c.linhaPorLinha) {
+            EXPECT_THROW((void)outra->valor("A2998"), ErroDePlanilha);
+        }
+        EXPECT_GT(comValor, 14000U);
+    } else {
+        EXPECT_EQ(comValor, 3U);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formatos, ArquivoEmOrdemTest,
+                         ::testing::Values(CasoDeArquivo{"xlsx", "xlsx", 1, true},
+                                           CasoDeArquivo{"xlsxSegundaAba", "xlsx", 2, true},
+                                           CasoDeArquivo{"ods", "ods", 1, false},
+                                           CasoDeArquivo{"odsSegundaAba", "ods", 2, false}),
+                         [](const ::testing::TestParamInfo<CasoDeArquivo>& i) {
+                             return std::string(i.param.nome);
+                         });
+
+// A workbook broken in the middle of its rows: the reader's message, as a
+// whole reading gives it, before any row is walked.
+TEST(ArquivoQuebradoTest, AWorkbookBrokenMidFileGivesTheReadersMessageOnOpening) {
+    db::testing::TempFolder pasta;
+    std::string content = testing::conteudoOds({grande(3000)});
+    std::size_t pos = 0;
+    for (int i = 0; i < 1500; ++i) {
+        pos = content.find("<table:table-row>", pos + 1);
+    }
+    ASSERT_NE(pos, std::string::npos);
+    content.insert(pos, "<table:table-row><table:table-cell></table:table-row>");
+    const auto caminho = pasta.path() / "quebrada.ods";
+    testing::gravarOdsDoConteudo(caminho, content);
+    PlanilhasEmArquivo planilhas;
+    std::string daLeituraToda;
+    try {
+        (void)planilhas.abrir(caminho, 1);
+    } catch (const ErroDePlanilha& e) {
+        daLeituraToda = e.what();
+    }
+    const std::string prefixo = "Não foi possível ler a planilha " + caminho.string() + ": ";
+    ASSERT_TRUE(daLeituraToda.starts_with(prefixo)) << daLeituraToda;
+    ASSERT_GT(daLeituraToda.size(), prefixo.size());
+    try {
+        (void)planilhas.abrirEmOrdem(caminho, 1);
+        FAIL() << "the broken workbook opened";
+    } catch (const ErroDePlanilha& e) {
+        EXPECT_EQ(std::string(e.what()), daLeituraToda);
+    }
+}
+
+}  // namespace
+}  // namespace zmv::batch
