@@ -39,7 +39,13 @@ void AbaEmOrdem::Lado::entregar(LinhaLida linha) {
                              std::to_string(linha.numero) + " vem depois da linha " +
                              std::to_string(a.entregue_));
     }
-    a.mudou_.wait(trava, [&] { return a.parar_ || a.janela_.size() < a.tamanhoJanela_; });
+    if (a.janela_.size() >= a.tamanhoJanela_) {
+        // Full: the reader waits until half the window is free, not for
+        // each row, so that the two threads do not take turns row by row.
+        a.leitorEspera_ = true;
+        a.mudou_.wait(trava, [&] { return a.parar_ || a.janela_.size() <= a.tamanhoJanela_ / 2; });
+        a.leitorEspera_ = false;
+    }
     if (a.parar_) {
         throw LeituraInterrompida{};
     }
@@ -48,7 +54,12 @@ void AbaEmOrdem::Lado::entregar(LinhaLida linha) {
     if (linha.numero >= a.pedida_) {
         a.janela_.push_back(std::move(linha));
     }
-    a.mudou_.notify_all();
+    // The import waits for a row: it is woken once the row is there and
+    // half a window beyond it, or the window is full.
+    if (a.esperada_ > 0 && (a.entregue_ >= a.esperada_ + static_cast<int>(a.tamanhoJanela_ / 2) ||
+                            a.janela_.size() >= a.tamanhoJanela_)) {
+        a.mudou_.notify_all();
+    }
 }
 
 ValorCelula AbaEmOrdem::valor(std::string_view referencia) const {
@@ -63,15 +74,20 @@ ValorCelula AbaEmOrdem::valor(std::string_view referencia) const {
                              ": a planilha é lida de cima para baixo");
     }
     pedida_ = e->linha;
-    bool soltou = false;
     while (!janela_.empty() && janela_.front().numero < pedida_) {
         janela_.pop_front();
-        soltou = true;
     }
-    if (soltou) {
+    if (leitorEspera_ && janela_.size() <= tamanhoJanela_ / 2) {
         mudou_.notify_all();
     }
-    mudou_.wait(trava, [&] { return entregue_ >= e->linha || fim_; });
+    if (entregue_ < e->linha && !fim_) {
+        esperada_ = e->linha;
+        mudou_.wait(trava, [&] {
+            return fim_ || entregue_ >= e->linha + static_cast<int>(tamanhoJanela_ / 2) ||
+                   janela_.size() >= tamanhoJanela_;
+        });
+        esperada_ = 0;
+    }
     if (entregue_ < e->linha && erro_) {
         std::rethrow_exception(erro_);
     }

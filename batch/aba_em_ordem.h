@@ -78,9 +78,11 @@ class AbaEmOrdem final : public Aba {
     mutable std::mutex m_;
     mutable std::condition_variable mudou_;
     mutable std::deque<LinhaLida> janela_;
-    mutable int pedida_ = 0;  // the row last asked for
-    int entregue_ = 0;        // the last row handed over
-    bool fim_ = false;        // the reader's thread has ended
+    mutable int pedida_ = 0;     // the row last asked for
+    mutable int esperada_ = 0;   // the row the import waits for; 0: none
+    int entregue_ = 0;           // the last row handed over
+    bool leitorEspera_ = false;  // the reader waits for room in the window
+    bool fim_ = false;           // the reader's thread has ended
     std::exception_ptr erro_;
     std::atomic<bool> parar_{false};
     Lado lado_{*this};
