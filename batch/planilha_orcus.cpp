@@ -18,6 +18,7 @@
 
 #include "batch/aba_em_memoria.h"
 #include "batch/aba_em_ordem.h"
+#include "batch/ods_em_ordem.h"
 #include "batch/planilha.h"
 
 namespace zmv::batch {
@@ -472,10 +473,8 @@ std::unique_ptr<Aba> abrirEmOrdemComOrcus(const std::filesystem::path& caminho, 
     if (orcus::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ==
         orcus::format_t::ods) {
         // liborcus tokenises an .ods on a thread of its own that runs ahead
-        // of the cells as far as the whole document: held back row by row,
-        // it would hold the rest of the document. Read whole, its memory is
-        // given back before the rows are walked.
-        return abrirComOrcus(caminho, aba);
+        // of the cells as far as the whole document: our own reader.
+        return abrirEmOrdemOds(caminho, aba, bytes, arquivo);
     }
     // First the whole workbook read keeping nothing: a workbook the reader
     // refuses is refused here, before any row is walked, and the rows are

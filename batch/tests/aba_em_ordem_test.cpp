@@ -19,6 +19,8 @@
 namespace zmv::batch {
 namespace {
 
+const std::filesystem::path kFixtures = ZMV_BATCH_FIXTURES;
+
 using detail::AbaEmOrdem;
 using detail::LinhaLida;
 using detail::Remessa;
@@ -28,6 +30,9 @@ ValorCelula n(double v) {
 }
 ValorCelula t(const std::string& v) {
     return ValorCelula{v};
+}
+ValorCelula texto(const char* v) {
+    return ValorCelula{std::string(v)};
 }
 
 // Rows 1 to `linhas`, row k holding k in A and "L<k>" in C; instead of row
@@ -272,9 +277,18 @@ INSTANTIATE_TEST_SUITE_P(Formatos, ArquivoEmOrdemTest,
                              return std::string(i.param.nome);
                          });
 
-// A workbook broken in the middle of its rows: the reader's message, as a
-// whole reading gives it, before any row is walked.
-TEST(ArquivoQuebradoTest, AWorkbookBrokenMidFileGivesTheReadersMessageOnOpening) {
+struct CasoDeQuebra {
+    const char* nome;
+    const char* insercao;  // put before row 1500; nothing: the part ends there
+    const char* motivo;
+};
+
+class ArquivoQuebradoTest : public ::testing::TestWithParam<CasoDeQuebra> {};
+
+// An .ods broken in the middle of its rows: our reader's own message,
+// naming the file and the fault, before any row is walked.
+TEST_P(ArquivoQuebradoTest, AnOdsBrokenMidFileGivesTheReadersMessageOnOpening) {
+    const auto& c = GetParam();
     db::testing::TempFolder pasta;
     std::string content = testing::conteudoOds({grande(3000)});
     std::size_t pos = 0;
@@ -282,26 +296,110 @@ TEST(ArquivoQuebradoTest, AWorkbookBrokenMidFileGivesTheReadersMessageOnOpening)
         pos = content.find("<table:table-row>", pos + 1);
     }
     ASSERT_NE(pos, std::string::npos);
-    content.insert(pos, "<table:table-row><table:table-cell></table:table-row>");
+    if (c.insercao != nullptr) {
+        content.insert(pos, c.insercao);
+    } else {
+        content.resize(pos);
+    }
     const auto caminho = pasta.path() / "quebrada.ods";
     testing::gravarOdsDoConteudo(caminho, content);
     PlanilhasEmArquivo planilhas;
-    std::string daLeituraToda;
-    try {
-        (void)planilhas.abrir(caminho, 1);
-    } catch (const ErroDePlanilha& e) {
-        daLeituraToda = e.what();
-    }
-    const std::string prefixo = "Não foi possível ler a planilha " + caminho.string() + ": ";
-    ASSERT_TRUE(daLeituraToda.starts_with(prefixo)) << daLeituraToda;
-    ASSERT_GT(daLeituraToda.size(), prefixo.size());
     try {
         (void)planilhas.abrirEmOrdem(caminho, 1);
         FAIL() << "the broken workbook opened";
     } catch (const ErroDePlanilha& e) {
-        EXPECT_EQ(std::string(e.what()), daLeituraToda);
+        EXPECT_EQ(std::string(e.what()),
+                  "Não foi possível ler a planilha " + caminho.string() + ": " + c.motivo);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArquivoQuebradoTest,
+    ::testing::Values(
+        CasoDeQuebra{"FechaOutroElemento", "<table:table-row><table:table-cell></table:table-row>",
+                     "</table:table-row> fecha <table:table-cell>"},
+        CasoDeQuebra{"EntidadeDesconhecida",
+                     R"(<table:table-row><table:table-cell office:value-type="string">)"
+                     "<text:p>a &nada; b</text:p></table:table-cell></table:table-row>",
+                     "entidade desconhecida: &nada;"},
+        CasoDeQuebra{"NumeroInvalido",
+                     R"(<table:table-row><table:table-cell office:value-type="float")"
+                     R"( office:value="12,5"/></table:table-row>)",
+                     "número inválido na linha 1500: '12,5'"},
+        CasoDeQuebra{"Truncada", nullptr, "o documento acaba dentro de <table:table>"}),
+    [](const ::testing::TestParamInfo<CasoDeQuebra>& i) { return std::string(i.param.nome); });
+
+// The workbook of the other reading tests (tests/fixtures) reads the same
+// row by row as whole, both worksheets.
+TEST(FixtureOdsTest, ReadsTheSameRowByRowAsWhole) {
+    PlanilhasEmArquivo planilhas;
+    const auto arquivo = kFixtures / "planilha.ods";
+    for (const int aba : {1, 2}) {
+        const auto todaNaMemoria = planilhas.abrir(arquivo, aba);
+        const auto emOrdem = planilhas.abrirEmOrdem(arquivo, aba);
+        ASSERT_EQ(emOrdem->ultimaLinha(), todaNaMemoria->ultimaLinha());
+        for (int r = 1; r <= todaNaMemoria->ultimaLinha() + 1; ++r) {
+            for (const char* coluna : {"A", "B", "C", "D", "E", "F"}) {
+                const std::string ref = coluna + std::to_string(r);
+                EXPECT_EQ(emOrdem->valor(ref), todaNaMemoria->valor(ref)) << aba << " " << ref;
+            }
+        }
+    }
+}
+
+struct CasoDeCelulaOds {
+    const char* nome;
+    const char* referencia;
+    ValorCelula valor;
+};
+
+class CelulaOdsTest : public ::testing::TestWithParam<CasoDeCelulaOds> {};
+
+// What the reader makes of each kind of .ods cell.
+TEST_P(CelulaOdsTest, EachKindOfCellReadsAsItsValue) {
+    db::testing::TempFolder pasta;
+    const auto caminho = pasta.path() / "tipos.ods";
+    const std::string linhas =
+        R"(<table:table-row>)"
+        R"(<table:table-cell office:value-type="currency" office:currency="BRL" office:value="12.5"><text:p>R$ 12,50</text:p></table:table-cell>)"
+        R"(<table:table-cell table:number-columns-repeated="2" office:value-type="string"><text:p>x</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>VERDADEIRO</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="string"><office:annotation><text:p>nota</text:p></office:annotation>)"
+        R"(<text:p>a<text:s text:c="2"/>b &amp; <text:span>c</text:span></text:p><text:p>d</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="percentage" office:value="0.25"><text:p>25%</text:p></table:table-cell>)"
+        R"(<table:table-cell table:formula="of:=[.A1]*2" office:value-type="float" office:value="25"><text:p>25</text:p></table:table-cell>)"
+        R"(</table:table-row>)"
+        R"(<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="float" office:value="7"><text:p>7</text:p></table:table-cell></table:table-row>)"
+        R"(<table:table-row table:number-rows-repeated="1000"><table:table-cell table:number-columns-repeated="5"/></table:table-row>)"
+        R"(<table:table-row><table:table-cell/><table:table-cell office:value-type="date" office:date-value="2024-03-15T10:20:30"><text:p>15/03/24</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="date" office:date-value="2024-03-15"/></table:table-row>)"
+        R"(<table:table-row table:number-rows-repeated="1048000"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>)";
+    std::string content = testing::conteudoOds({{}});
+    content.insert(content.find("</table:table>"), linhas);
+    testing::gravarOdsDoConteudo(caminho, content);
+    PlanilhasEmArquivo planilhas;
+    const auto aba = planilhas.abrirEmOrdem(caminho, 1);
+    EXPECT_EQ(aba->ultimaLinha(), 1004);
+    const auto& c = GetParam();
+    EXPECT_EQ(aba->valor(c.referencia), c.valor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CelulaOdsTest,
+    ::testing::Values(CasoDeCelulaOds{"Moeda", "A1", n(12.5)},
+                      CasoDeCelulaOds{"ColunaRepetida", "B1", texto("x")},
+                      CasoDeCelulaOds{"ColunaRepetidaDeNovo", "C1", texto("x")},
+                      CasoDeCelulaOds{"Booleano", "D1", texto("VERDADEIRO")},
+                      CasoDeCelulaOds{"TextoSemANota", "E1", texto("a  b & c\nd")},
+                      CasoDeCelulaOds{"Percentual", "F1", n(0.25)},
+                      CasoDeCelulaOds{"Formula", "G1", n(25)},
+                      CasoDeCelulaOds{"LinhaRepetida", "A2", n(7)},
+                      CasoDeCelulaOds{"LinhaRepetidaDeNovo", "A3", n(7)},
+                      CasoDeCelulaOds{"LinhasVazias", "A500", ValorCelula{}},
+                      CasoDeCelulaOds{"DataEHora", "B1004", texto("15/03/2024 10:20:30")},
+                      CasoDeCelulaOds{"Data", "C1004", texto("15/03/2024")},
+                      CasoDeCelulaOds{"DepoisDaUltima", "A1005", ValorCelula{}}),
+    [](const ::testing::TestParamInfo<CasoDeCelulaOds>& i) { return std::string(i.param.nome); });
 
 }  // namespace
 }  // namespace zmv::batch
