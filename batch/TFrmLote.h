@@ -145,6 +145,8 @@ class TFrmLote : public forms::Formulario, public forms::Grade {
     void AtualizarQtd();
     void MudouGrade();
     void HabilitarExecutar();
+    // The row passes the filter.
+    bool Visivel(const ItemLote& item) const;
     void ImportarLinhas(Aba& aba);
 
     AmbienteLote& amb_;

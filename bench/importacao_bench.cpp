@@ -358,6 +358,11 @@ void BM_ImportacaoVersusBibliotecaEComandosPuros(benchmark::State& state) {
     conexao.gravando = false;
     bench::Puro puro(conexao.chamadas, a.credenciais);
     puro.executar();  // warm
+    // The same queries bare, for what the database side alone holds at its
+    // peak (the engine runs in this process when embedded).
+    base = recomecarPico();
+    puro.executar();
+    const std::int64_t picoConsultas = gPico.load() - base;
 
     std::vector<double> total;
     std::vector<double> leitura;
@@ -424,6 +429,7 @@ void BM_ImportacaoVersusBibliotecaEComandosPuros(benchmark::State& state) {
     // Of that, the worksheet read into memory.
     state.counters["aba_kb"] = static_cast<double>(aba) / 1024;
     state.counters["pico_biblioteca_kb"] = static_cast<double>(picoBiblioteca) / 1024;
+    state.counters["pico_consultas_kb"] = static_cast<double>(picoConsultas) / 1024;
     state.SetLabel(std::string(formato == kXlsx ? "xlsx" : "ods") +
                    (a.prefixo.empty() ? " embutido" : " servidor"));
 }
