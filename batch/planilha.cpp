@@ -85,7 +85,7 @@ std::unique_ptr<Aba> PlanilhasEmArquivo::abrirEmOrdem(const std::filesystem::pat
     if (ext == ".xls") {
         return abrirComFreexl(caminho, aba);
     }
-    return abrirEmOrdemComOrcus(caminho, aba);
+    return abrirEmOrdemXlsxOds(caminho, aba);
 }
 
 }  // namespace zmv::batch

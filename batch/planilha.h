@@ -72,9 +72,10 @@ std::optional<Endereco> enderecoDe(std::string_view referencia);
 
 // The engine of files: .xlsx and .ods read with liborcus, .xls with
 // freexl; new workbooks are written as .xlsx with libxlsxwriter. Read from
-// the top down, an .xlsx or .ods worksheet is read twice: once to check the
-// workbook and count its rows, then row by row on a thread of its own, a
-// few rows ahead of the cells asked for (batch/aba_em_ordem.h).
+// the top down, an .xlsx or .ods worksheet goes through a reader of our own
+// that holds neither the document nor its rows: read once to check it and
+// count its rows, then row by row on a thread of its own, a few rows ahead
+// of the cells asked for (batch/aba_em_ordem.h, batch/planilha_em_ordem.h).
 class PlanilhasEmArquivo final : public Planilhas {
   public:
     std::unique_ptr<Aba> abrir(const std::filesystem::path& caminho, int aba) override;
@@ -85,7 +86,7 @@ class PlanilhasEmArquivo final : public Planilhas {
 // The readers one by one (the engine above picks one by the file's
 // extension).
 std::unique_ptr<Aba> abrirComOrcus(const std::filesystem::path& caminho, int aba);
-std::unique_ptr<Aba> abrirEmOrdemComOrcus(const std::filesystem::path& caminho, int aba);
+std::unique_ptr<Aba> abrirEmOrdemXlsxOds(const std::filesystem::path& caminho, int aba);
 std::unique_ptr<Aba> abrirComFreexl(const std::filesystem::path& caminho, int aba);
 
 }  // namespace zmv::batch

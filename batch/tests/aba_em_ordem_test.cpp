@@ -192,7 +192,7 @@ Linhas grande(int linhas) {
             r.emplace_back();
             continue;
         }
-        const double preco = k * 1.01 + 0.125;
+        const double preco = k * 0.25 + 0.125;
         std::vector<Celula> linha(5);
         linha[0] = 1000000.0 + k;
         linha[1] = std::string("Loja ") + std::to_string(k % 13);

@@ -5,7 +5,9 @@
 // as text and changed before it is zipped (a workbook broken mid-file).
 #include <zlib.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -103,8 +105,11 @@ class Zip {
     std::uint16_t entradas_ = 0;
 };
 
+// Numbers with the digits that read back to the same double.
 inline void numeroOds(std::string& corpo, double n, const char* formula) {
-    const std::string v = std::to_string(n);
+    std::array<char, 32> buf{};
+    std::snprintf(buf.data(), buf.size(), "%.17g", n);
+    const std::string v = buf.data();
     corpo += "<table:table-cell";
     if (formula != nullptr) {
         corpo += R"( table:formula=")";

@@ -1,9 +1,14 @@
-// .ods worksheets read from the top down without holding the document: the
-// content part is inflated a piece at a time straight from the mapped file,
-// its XML read as it comes, and the rows of the worksheet asked for handed
-// over one by one (batch/aba_em_ordem.h). Nothing grows with the rows.
+// .xlsx and .ods worksheets read from the top down without holding the
+// document: the worksheet's part is inflated a piece at a time straight from
+// the mapped file, its XML read as it comes, and the rows handed over one by
+// one (batch/aba_em_ordem.h). Nothing grows with the rows; an .xlsx keeps
+// its table of shared texts, which cells name by number.
 //
-// Cells: float, percentage and currency cells give their number, dates
+// .xlsx cells: numbers, shared and inline texts, formula cells with the
+// value the workbook keeps for them, booleans "VERDADEIRO" / "FALSO",
+// dates written as dates "dd/mm/yyyy"; error values read as empty.
+//
+// .ods cells: float, percentage and currency cells give their number, dates
 // "dd/mm/yyyy" (with the time when it is not midnight), booleans
 // "VERDADEIRO" / "FALSO", texts their paragraphs (joined by line breaks,
 // text:s as blanks); a formula cell gives the value the workbook keeps for
@@ -24,7 +29,7 @@
 
 #include "batch/aba_em_memoria.h"
 #include "batch/aba_em_ordem.h"
-#include "batch/ods_em_ordem.h"
+#include "batch/planilha_em_ordem.h"
 
 namespace zmv::batch {
 namespace {
@@ -611,11 +616,279 @@ int lerConteudo(std::string_view zip, int aba, AoLerLinha&& aoLer) {
     }
 }
 
+// ---- .xlsx ------------------------------------------------------------------------
+
+// The parts of worksheet `aba`: its XML and the shared texts (empty when the
+// workbook has none); `abas` is the number of worksheets.
+struct PartesXlsx {
+    std::string folha;
+    std::string textos;
+    int abas = 0;
+};
+
+// A relationship's target, as a path inside the zip.
+std::string caminhoNoZip(std::string_view alvo) {
+    if (!alvo.empty() && alvo.front() == '/') {
+        return std::string(alvo.substr(1));
+    }
+    return "xl/" + std::string(alvo);
+}
+
+PartesXlsx partesXlsx(std::string_view zip, int aba) {
+    using E = LeitorXml::Evento;
+    PartesXlsx r;
+    std::string id;
+    {
+        Fluxo fluxo(zip, acharEntrada(zip, "xl/workbook.xml"));
+        LeitorXml x(fluxo);
+        for (E e = x.proximo(); e != E::Acabou; e = x.proximo()) {
+            if (e == E::Inicio && x.local() == "sheet" && ++r.abas == aba) {
+                const std::string* v = x.atributo("id");
+                if (v == nullptr) {
+                    throw ErroDeLeitura("a aba " + std::to_string(aba) + " não tem relação");
+                }
+                id = *v;
+            }
+        }
+    }
+    if (id.empty()) {
+        return r;
+    }
+    Fluxo fluxo(zip, acharEntrada(zip, "xl/_rels/workbook.xml.rels"));
+    LeitorXml x(fluxo);
+    for (E e = x.proximo(); e != E::Acabou; e = x.proximo()) {
+        if (e != E::Inicio || x.local() != "Relationship") {
+            continue;
+        }
+        const std::string* rid = x.atributo("Id");
+        const std::string* tipo = x.atributo("Type");
+        const std::string* alvo = x.atributo("Target");
+        if (rid == nullptr || tipo == nullptr || alvo == nullptr) {
+            continue;
+        }
+        if (*rid == id) {
+            r.folha = caminhoNoZip(*alvo);
+        } else if (tipo->ends_with("/sharedStrings")) {
+            r.textos = caminhoNoZip(*alvo);
+        }
+    }
+    if (r.folha.empty()) {
+        throw ErroDeLeitura("a relação " + id + " da aba " + std::to_string(aba) + " não existe");
+    }
+    return r;
+}
+
+// The shared texts, one after the other in one string.
+class TextosXlsx {
+  public:
+    void ler(std::string_view zip, const std::string& parte) {
+        using E = LeitorXml::Evento;
+        Fluxo fluxo(zip, acharEntrada(zip, parte));
+        LeitorXml x(fluxo);
+        std::size_t nivelSi = 0;
+        std::size_t nivelT = 0;
+        std::size_t nivelFonetica = 0;  // phonetic runs are not part of the text
+        for (E e = x.proximo(); e != E::Acabou; e = x.proximo()) {
+            const std::size_t d = x.profundidade();
+            if (e == E::Inicio) {
+                if (x.local() == "si") {
+                    nivelSi = d;
+                } else if (nivelSi != 0 && x.local() == "rPh") {
+                    nivelFonetica = d;
+                } else if (nivelSi != 0 && nivelFonetica == 0 && x.local() == "t") {
+                    nivelT = d;
+                }
+            } else if (e == E::Texto) {
+                if (nivelT != 0) {
+                    todos_ += x.texto();
+                }
+            } else if (d + 1 == nivelT) {
+                nivelT = 0;
+            } else if (d + 1 == nivelFonetica) {
+                nivelFonetica = 0;
+            } else if (d + 1 == nivelSi) {
+                nivelSi = 0;
+                fins_.push_back(todos_.size());
+            }
+        }
+    }
+    std::string texto(std::size_t i) const {
+        if (i >= fins_.size()) {
+            throw ErroDeLeitura("o texto compartilhado " + std::to_string(i) + " não existe");
+        }
+        const std::size_t inicio = i == 0 ? 0 : fins_[i - 1];
+        return todos_.substr(inicio, fins_[i] - inicio);
+    }
+
+  private:
+    std::string todos_;
+    std::vector<std::size_t> fins_;
+};
+
+// Walks the worksheet's XML, handing each row that holds a value to `aoLer`.
+template <typename AoLerLinha>
+void lerFolha(std::string_view zip, const std::string& parte, const TextosXlsx& textos,
+              AoLerLinha&& aoLer) {
+    using E = LeitorXml::Evento;
+    Fluxo fluxo(zip, acharEntrada(zip, parte));
+    LeitorXml x(fluxo);
+    std::size_t nivelCelula = 0;
+    std::size_t nivelValor = 0;   // <v>
+    std::size_t nivelInline = 0;  // <is>
+    std::size_t nivelT = 0;
+    std::size_t nivelFonetica = 0;
+    int numero = 0;
+    int coluna = 0;
+    LinhaLida linha;
+    std::string tipo;
+    std::string referencia;
+    std::string valor;
+    bool temValor = false;
+    for (E e = x.proximo(); e != E::Acabou; e = x.proximo()) {
+        const std::size_t d = x.profundidade();
+        if (e == E::Texto) {
+            if (nivelValor != 0 || nivelT != 0) {
+                valor += x.texto();
+            }
+            continue;
+        }
+        const std::string_view local = x.local();
+        if (e == E::Inicio) {
+            if (local == "row") {
+                const std::string* r = x.atributo("r");
+                int n = numero + 1;
+                if (r != nullptr) {
+                    const auto [p, erro] = std::from_chars(r->data(), r->data() + r->size(), n);
+                    if (erro != std::errc() || p != r->data() + r->size() || n < 1) {
+                        throw ErroDeLeitura("número de linha inválido: " + *r);
+                    }
+                }
+                numero = n;
+                coluna = 0;
+                linha = LinhaLida{numero, {}};
+            } else if (local == "c" && nivelCelula == 0) {
+                nivelCelula = d;
+                const std::string* r = x.atributo("r");
+                if (r != nullptr) {
+                    const auto onde = enderecoDe(*r);
+                    if (!onde || onde->linha != numero) {
+                        throw ErroDeLeitura("referência de célula inválida na linha " +
+                                            std::to_string(numero) + ": " + *r);
+                    }
+                    referencia = *r;
+                    coluna = onde->coluna;
+                } else {
+                    ++coluna;
+                    referencia = "coluna " + std::to_string(coluna);
+                }
+                const std::string* t = x.atributo("t");
+                tipo = t != nullptr ? *t : std::string("n");
+                valor.clear();
+                temValor = false;
+            } else if (nivelCelula != 0 && local == "v") {
+                nivelValor = d;
+                temValor = true;
+            } else if (nivelCelula != 0 && local == "is") {
+                nivelInline = d;
+                temValor = true;
+            } else if (nivelInline != 0 && local == "rPh") {
+                nivelFonetica = d;
+            } else if (nivelInline != 0 && nivelFonetica == 0 && local == "t") {
+                nivelT = d;
+            }
+            continue;
+        }
+        if (d + 1 == nivelValor) {
+            nivelValor = 0;
+        } else if (d + 1 == nivelT) {
+            nivelT = 0;
+        } else if (d + 1 == nivelFonetica) {
+            nivelFonetica = 0;
+        } else if (d + 1 == nivelInline) {
+            nivelInline = 0;
+        } else if (d + 1 == nivelCelula) {
+            nivelCelula = 0;
+            if (!temValor) {
+                continue;
+            }
+            ValorCelula v;
+            if (tipo == "s") {
+                std::size_t i = 0;
+                const auto [p, erro] =
+                    std::from_chars(valor.data(), valor.data() + valor.size(), i);
+                if (erro != std::errc() || p != valor.data() + valor.size()) {
+                    throw ErroDeLeitura("texto compartilhado inválido em " + referencia + ": '" +
+                                        valor + "'");
+                }
+                v = textos.texto(i);
+            } else if (tipo == "str" || tipo == "inlineStr") {
+                v = valor;
+            } else if (tipo == "b") {
+                v = std::string(valor == "0" ? "FALSO" : "VERDADEIRO");
+            } else if (tipo == "d") {
+                v = dataDoOds(valor);
+            } else if (tipo == "n") {
+                if (!valor.empty()) {
+                    double n = 0;
+                    const auto [p, erro] =
+                        std::from_chars(valor.data(), valor.data() + valor.size(), n);
+                    if (erro != std::errc() || p != valor.data() + valor.size()) {
+                        throw ErroDeLeitura("número inválido em " + referencia + ": '" + valor +
+                                            "'");
+                    }
+                    v = n;
+                }
+            }
+            // "e": an error value reads as empty.
+            if (!std::holds_alternative<std::monostate>(v)) {
+                linha.celulas.emplace_back(coluna, std::move(v));
+            }
+        } else if (local == "row") {
+            if (!linha.celulas.empty()) {
+                aoLer(std::move(linha));
+            }
+            linha = LinhaLida{};
+        }
+    }
+}
+
 std::string erroDe(const std::filesystem::path& caminho, const std::exception& e) {
     return "Não foi possível ler a planilha " + caminho.string() + ": " + e.what();
 }
 
 }  // namespace
+
+std::unique_ptr<Aba> abrirEmOrdemXlsx(const std::filesystem::path& caminho, int aba,
+                                      std::string_view bytes, std::shared_ptr<const void> dono) {
+    PartesXlsx partes;
+    auto textos = std::make_shared<TextosXlsx>();
+    int ultima = 0;
+    try {
+        partes = partesXlsx(bytes, aba);
+        if (!partes.folha.empty()) {
+            if (!partes.textos.empty()) {
+                textos->ler(bytes, partes.textos);
+            }
+            lerFolha(bytes, partes.folha, *textos, [&](const LinhaLida& l) { ultima = l.numero; });
+        }
+    } catch (const ErroDeLeitura& e) {
+        throw ErroDePlanilha(erroDe(caminho, e));
+    }
+    if (partes.folha.empty()) {
+        throw ErroDePlanilha("A planilha " + caminho.string() + " não tem a aba " +
+                             std::to_string(aba) + " (tem " + std::to_string(partes.abas) + ")");
+    }
+    return std::make_unique<AbaEmOrdem>(
+        ultima, [bytes, dono, caminho, folha = partes.folha,
+                 textos = std::shared_ptr<const TextosXlsx>(std::move(textos))](Remessa& remessa) {
+            try {
+                lerFolha(bytes, folha, *textos,
+                         [&](LinhaLida l) { remessa.entregar(std::move(l)); });
+            } catch (const ErroDeLeitura& e) {
+                throw ErroDePlanilha(erroDe(caminho, e));
+            }
+        });
+}
 
 std::unique_ptr<Aba> abrirEmOrdemOds(const std::filesystem::path& caminho, int aba,
                                      std::string_view bytes, std::shared_ptr<const void> dono) {
