@@ -268,6 +268,22 @@ TEST_P(ArquivoEmOrdemTest, ALargeWorkbookReadsTheSameAsWholeInMemory) {
     }
 }
 
+// A number reads as the double nearest to the digits the file holds, the
+// digits a spreadsheet application writes to keep it exact.
+TEST_P(ArquivoEmOrdemTest, ANumberReadsAsExactlyTheDoubleWritten) {
+    const double preco = 96 * 1.01 + 0.125;  // 97.08500000000001
+    const auto caminho = gravar({{{preco, -0.1, 1e-7, 123456789012.5}}, {{1.0}}});
+    const auto aba = planilhas.abrirEmOrdem(caminho, GetParam().aba);
+    if (GetParam().aba == 1) {
+        EXPECT_EQ(aba->valor("A1"), n(preco));
+        EXPECT_EQ(aba->valor("B1"), n(-0.1));
+        EXPECT_EQ(aba->valor("C1"), n(1e-7));
+        EXPECT_EQ(aba->valor("D1"), n(123456789012.5));
+    } else {
+        EXPECT_EQ(aba->valor("A1"), n(1));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formatos, ArquivoEmOrdemTest,
                          ::testing::Values(CasoDeArquivo{"xlsx", "xlsx", 1, true},
                                            CasoDeArquivo{"xlsxSegundaAba", "xlsx", 2, true},
