@@ -167,7 +167,7 @@ class Fluxo {
     bool compactado_ = false;
     bool acabou_ = false;
     std::unique_ptr<z_stream> z_;
-    std::array<char, 64 * 1024> saida_{};
+    std::array<char, std::size_t{64} * 1024> saida_{};
     const char* pos_ = nullptr;
     const char* fim_ = nullptr;
 };
@@ -602,11 +602,14 @@ int lerConteudo(std::string_view zip, int aba, AoLerLinha&& aoLer) {
         } else if (d == nivelLinha) {
             nivelLinha = 0;
             if (!linha.celulas.empty()) {
-                for (int k = 0; k < repetirLinha; ++k) {
-                    LinhaLida copia = k + 1 < repetirLinha ? linha : std::move(linha);
-                    copia.numero = numero + k;
+                for (int k = 1; k < repetirLinha; ++k) {
+                    LinhaLida copia = linha;
+                    copia.numero = numero + k - 1;
                     aoLer(std::move(copia));
                 }
+                linha.numero = numero + repetirLinha - 1;
+                aoLer(std::move(linha));
+                linha = LinhaLida{};
             }
             numero += repetirLinha;
         } else if (d == nivelTabela) {
@@ -817,8 +820,12 @@ void lerFolha(std::string_view zip, const std::string& parte, const TextosXlsx& 
                 const auto [p, erro] =
                     std::from_chars(valor.data(), valor.data() + valor.size(), i);
                 if (erro != std::errc() || p != valor.data() + valor.size()) {
-                    throw ErroDeLeitura("texto compartilhado inválido em " + referencia + ": '" +
-                                        valor + "'");
+                    std::string motivo = "texto compartilhado inválido em ";
+                    motivo += referencia;
+                    motivo += ": '";
+                    motivo += valor;
+                    motivo += "'";
+                    throw ErroDeLeitura(motivo);
                 }
                 v = textos.texto(i);
             } else if (tipo == "str" || tipo == "inlineStr") {
@@ -833,8 +840,12 @@ void lerFolha(std::string_view zip, const std::string& parte, const TextosXlsx& 
                     const auto [p, erro] =
                         std::from_chars(valor.data(), valor.data() + valor.size(), n);
                     if (erro != std::errc() || p != valor.data() + valor.size()) {
-                        throw ErroDeLeitura("número inválido em " + referencia + ": '" + valor +
-                                            "'");
+                        std::string motivo = "número inválido em ";
+                        motivo += referencia;
+                        motivo += ": '";
+                        motivo += valor;
+                        motivo += "'";
+                        throw ErroDeLeitura(motivo);
                     }
                     v = n;
                 }
@@ -879,7 +890,7 @@ std::unique_ptr<Aba> abrirEmOrdemXlsx(const std::filesystem::path& caminho, int 
                              std::to_string(aba) + " (tem " + std::to_string(partes.abas) + ")");
     }
     return std::make_unique<AbaEmOrdem>(
-        ultima, [bytes, dono, caminho, folha = partes.folha,
+        ultima, [bytes, dono = std::move(dono), caminho, folha = partes.folha,
                  textos = std::shared_ptr<const TextosXlsx>(std::move(textos))](Remessa& remessa) {
             try {
                 lerFolha(bytes, folha, *textos,
@@ -903,13 +914,14 @@ std::unique_ptr<Aba> abrirEmOrdemOds(const std::filesystem::path& caminho, int a
         throw ErroDePlanilha("A planilha " + caminho.string() + " não tem a aba " +
                              std::to_string(aba) + " (tem " + std::to_string(tabelas) + ")");
     }
-    return std::make_unique<AbaEmOrdem>(ultima, [bytes, dono, caminho, aba](Remessa& remessa) {
-        try {
-            lerConteudo(bytes, aba, [&](LinhaLida l) { remessa.entregar(std::move(l)); });
-        } catch (const ErroDeLeitura& e) {
-            throw ErroDePlanilha(erroDe(caminho, e));
-        }
-    });
+    return std::make_unique<AbaEmOrdem>(
+        ultima, [bytes, dono = std::move(dono), caminho, aba](Remessa& remessa) {
+            try {
+                lerConteudo(bytes, aba, [&](LinhaLida l) { remessa.entregar(std::move(l)); });
+            } catch (const ErroDeLeitura& e) {
+                throw ErroDePlanilha(erroDe(caminho, e));
+            }
+        });
 }
 
 }  // namespace zmv::batch

@@ -220,7 +220,7 @@ class ArquivoEmOrdemTest : public ::testing::TestWithParam<CasoDeArquivo> {
   protected:
     std::filesystem::path gravar(const std::vector<Linhas>& abas) {
         const std::string formato = GetParam().formato;
-        const auto caminho = pasta.path() / ("grande." + formato);
+        auto caminho = pasta.path() / ("grande." + formato);
         if (formato == "xlsx") {
             testing::gravarXlsx(caminho, abas);
         } else {
