@@ -45,7 +45,7 @@
 #include "batch/TFormConfig.h"
 #include "batch/TFrmLote.h"
 #include "batch/planilha.h"
-#include "batch/tests/ods_de_teste.h"
+#include "batch/tests/zip_de_teste.h"
 #include "batch/tests/pasta_de_teste.h"
 #include "bench/comandos_puros.h"
 #include "bench/demo_da_bancada.h"

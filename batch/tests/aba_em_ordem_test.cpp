@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "batch/tests/ods_de_teste.h"
 #include "batch/tests/pasta_de_teste.h"
+#include "batch/tests/zip_de_teste.h"
 #include "db/tests/test_database.h"
 
 namespace zmv::batch {
@@ -416,6 +416,117 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDeCelulaOds{"Data", "C1004", texto("15/03/2024")},
                       CasoDeCelulaOds{"DepoisDaUltima", "A1005", ValorCelula{}}),
     [](const ::testing::TestParamInfo<CasoDeCelulaOds>& i) { return std::string(i.param.nome); });
+
+// ---- .xlsx written part by part ---------------------------------------------------
+
+constexpr const char* kTextosXlsx =
+    R"(<?xml version="1.0" encoding="UTF-8"?>)"
+    R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="2" uniqueCount="2">)"
+    R"(<si><t>texto</t></si>)"
+    R"(<si><r><t>ri</t></r><r><rPr><b/></rPr><t xml:space="preserve">co </t></r><rPh sb="0" eb="1"><t>fonética</t></rPh></si>)"
+    R"(</sst>)";
+
+std::string folhaXlsx(const std::string& linhas) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>)"
+           R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+           R"(<dimension ref="A1:F5"/><sheetData>)" +
+           linhas + "</sheetData></worksheet>";
+}
+
+struct CasoDeCelulaXlsx {
+    const char* nome;
+    const char* referencia;
+    ValorCelula valor;
+};
+
+class CelulaXlsxTest : public ::testing::TestWithParam<CasoDeCelulaXlsx> {};
+
+// What the reader makes of each kind of .xlsx cell.
+TEST_P(CelulaXlsxTest, EachKindOfCellReadsAsItsValue) {
+    db::testing::TempFolder pasta;
+    const auto caminho = pasta.path() / "tipos.xlsx";
+    testing::gravarXlsxDasPartes(
+        caminho,
+        folhaXlsx(
+            R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c>)"
+            R"(<c r="C1" t="inlineStr"><is><t>em linha</t></is></c><c r="D1" t="b"><v>1</v></c>)"
+            R"(<c r="E1" t="e"><v>#DIV/0!</v></c><c r="F1" t="str"><f>A1&amp;"x"</f><v>textox</v></c></row>)"
+            R"(<row r="3"><c r="A3"><v>1.5E-3</v></c><c><v>2</v></c><c r="D3" s="1"/></row>)"
+            R"(<row><c r="A4"><f>A3*2</f><v>3E-3</v></c></row>)"
+            R"(<row r="5" spans="1:2"><c r="B5" t="d"><v>2024-03-15T00:00:00</v></c></row>)"),
+        kTextosXlsx);
+    PlanilhasEmArquivo planilhas;
+    const auto aba = planilhas.abrirEmOrdem(caminho, 1);
+    EXPECT_EQ(aba->ultimaLinha(), 5);
+    const auto& c = GetParam();
+    EXPECT_EQ(aba->valor(c.referencia), c.valor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CelulaXlsxTest,
+    ::testing::Values(CasoDeCelulaXlsx{"TextoCompartilhado", "A1", texto("texto")},
+                      CasoDeCelulaXlsx{"TextoRicoSemFonetica", "B1", texto("rico ")},
+                      CasoDeCelulaXlsx{"TextoEmLinha", "C1", texto("em linha")},
+                      CasoDeCelulaXlsx{"Booleano", "D1", texto("VERDADEIRO")},
+                      CasoDeCelulaXlsx{"ErroVazio", "E1", ValorCelula{}},
+                      CasoDeCelulaXlsx{"FormulaDeTexto", "F1", texto("textox")},
+                      CasoDeCelulaXlsx{"LinhaSemCelulas", "A2", ValorCelula{}},
+                      CasoDeCelulaXlsx{"NumeroComExpoente", "A3", n(1.5E-3)},
+                      CasoDeCelulaXlsx{"CelulaSemReferencia", "B3", n(2)},
+                      CasoDeCelulaXlsx{"CelulaSoDeFormato", "D3", ValorCelula{}},
+                      CasoDeCelulaXlsx{"LinhaSemNumero", "A4", n(3E-3)},
+                      CasoDeCelulaXlsx{"Data", "B5", texto("15/03/2024")},
+                      CasoDeCelulaXlsx{"DepoisDaUltima", "A6", ValorCelula{}}),
+    [](const ::testing::TestParamInfo<CasoDeCelulaXlsx>& i) { return std::string(i.param.nome); });
+
+class XlsxQuebradoTest : public ::testing::TestWithParam<CasoDeQuebra> {};
+
+// An .xlsx broken in the middle of its rows: our reader's own message,
+// naming the file and the fault, before any row is walked.
+TEST_P(XlsxQuebradoTest, AnXlsxBrokenMidFileGivesTheReadersMessageOnOpening) {
+    const auto& c = GetParam();
+    std::string linhas;
+    for (int k = 1; k <= 3000; ++k) {
+        const std::string r = std::to_string(k);
+        if (k == 1500) {
+            if (c.insercao == nullptr) {
+                break;
+            }
+            linhas += c.insercao;
+        }
+        linhas += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + r + "</v></c><c r=\"B" + r +
+                  "\" t=\"s\"><v>0</v></c></row>";
+    }
+    std::string folha = folhaXlsx(linhas);
+    if (c.insercao == nullptr) {
+        folha.resize(folha.find("</sheetData>"));
+    }
+    db::testing::TempFolder pasta;
+    const auto caminho = pasta.path() / "quebrada.xlsx";
+    testing::gravarXlsxDasPartes(caminho, folha, kTextosXlsx);
+    PlanilhasEmArquivo planilhas;
+    try {
+        (void)planilhas.abrirEmOrdem(caminho, 1);
+        FAIL() << "the broken workbook opened";
+    } catch (const ErroDePlanilha& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Não foi possível ler a planilha " + caminho.string() + ": " + c.motivo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, XlsxQuebradoTest,
+    ::testing::Values(
+        CasoDeQuebra{"FechaOutroElemento", "<row><c><v>1</v></row>", "</row> fecha <c>"},
+        CasoDeQuebra{"TextoCompartilhadoQueNaoExiste",
+                     R"(<row r="1499"><c r="B1499" t="s"><v>7</v></c></row>)",
+                     "o texto compartilhado 7 não existe"},
+        CasoDeQuebra{"NumeroInvalido", R"(<row r="1499"><c r="A1499"><v>12,5</v></c></row>)",
+                     "número inválido em A1499: '12,5'"},
+        CasoDeQuebra{"CelulaDeOutraLinha", R"(<row r="1499"><c r="A1500"><v>1</v></c></row>)",
+                     "referência de célula inválida na linha 1499: A1500"},
+        CasoDeQuebra{"Truncada", nullptr, "o documento acaba dentro de <sheetData>"}),
+    [](const ::testing::TestParamInfo<CasoDeQuebra>& i) { return std::string(i.param.nome); });
 
 }  // namespace
 }  // namespace zmv::batch

@@ -11,7 +11,7 @@
 #include "base/ini.h"
 #include "batch/TFormConfig.h"
 #include "batch/arquivo_lista.h"
-#include "batch/tests/ods_de_teste.h"
+#include "batch/tests/zip_de_teste.h"
 #include "batch/tests/pasta_de_teste.h"
 #include "db/tests/test_database.h"
 #include "forms/tests/dialogos_gravados.h"

@@ -1,8 +1,9 @@
 #pragma once
-// .ods workbooks for tests and benchmarks, written here as a zip of stored
-// (uncompressed) XML parts, as an .ods may be: numbers as floats, texts as
-// strings, formulas with their last result. The content part can be taken
-// as text and changed before it is zipped (a workbook broken mid-file).
+// Workbooks for tests and benchmarks written here as a zip of stored
+// (uncompressed) XML parts: .ods from rows (numbers as floats, texts as
+// strings, formulas with their last result), and .xlsx from the XML of its
+// worksheet and shared texts. The parts are text that a test can change
+// before they are zipped (a workbook broken mid-file).
 #include <zlib.h>
 
 #include <array>
@@ -177,6 +178,53 @@ inline void gravarOdsDoConteudo(const std::filesystem::path& caminho, const std:
 
 inline void gravarOds(const std::filesystem::path& caminho, const std::vector<Linhas>& abas) {
     gravarOdsDoConteudo(caminho, conteudoOds(abas));
+}
+
+// An .xlsx of one worksheet whose XML is `folha` (the whole part), with the
+// shared texts `textos` (the whole part; empty: none).
+inline void gravarXlsxDasPartes(const std::filesystem::path& caminho, const std::string& folha,
+                                const std::string& textos) {
+    std::string tipos =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+        R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)";
+    if (!textos.empty()) {
+        tipos +=
+            R"(<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>)";
+    }
+    tipos += "</Types>";
+    const std::string raiz =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+        "</Relationships>";
+    const std::string pasta =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
+        R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+        R"(<sheets><sheet name="Aba1" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    std::string relacoes =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)";
+    if (!textos.empty()) {
+        relacoes +=
+            R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)";
+    }
+    relacoes += "</Relationships>";
+    Zip zip;
+    zip.adicionar("[Content_Types].xml", tipos);
+    zip.adicionar("_rels/.rels", raiz);
+    zip.adicionar("xl/workbook.xml", pasta);
+    zip.adicionar("xl/_rels/workbook.xml.rels", relacoes);
+    zip.adicionar("xl/worksheets/sheet1.xml", folha);
+    if (!textos.empty()) {
+        zip.adicionar("xl/sharedStrings.xml", textos);
+    }
+    zip.gravar(caminho);
 }
 
 }  // namespace zmv::batch::testing
