@@ -494,8 +494,13 @@ TEST_P(XlsxQuebradoTest, AnXlsxBrokenMidFileGivesTheReadersMessageOnOpening) {
             }
             linhas += c.insercao;
         }
-        linhas += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + r + "</v></c><c r=\"B" + r +
-                  "\" t=\"s\"><v>0</v></c></row>";
+        for (const std::string_view parte :
+             {std::string_view(R"(<row r=")"), std::string_view(r),
+              std::string_view(R"("><c r="A)"), std::string_view(r), std::string_view(R"("><v>)"),
+              std::string_view(r), std::string_view(R"(</v></c><c r="B)"), std::string_view(r),
+              std::string_view(R"(" t="s"><v>0</v></c></row>)")}) {
+            linhas += parte;
+        }
     }
     std::string folha = folhaXlsx(linhas);
     if (c.insercao == nullptr) {
