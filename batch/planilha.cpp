@@ -76,7 +76,7 @@ std::unique_ptr<Aba> PlanilhasEmArquivo::abrir(const std::filesystem::path& cami
     if (ext == ".xls") {
         return abrirComFreexl(caminho, aba);
     }
-    return abrirComOrcus(caminho, aba);
+    return abrirXlsxOds(caminho, aba);
 }
 
 std::unique_ptr<Aba> PlanilhasEmArquivo::abrirEmOrdem(const std::filesystem::path& caminho,

@@ -70,12 +70,12 @@ struct Endereco {
 };
 std::optional<Endereco> enderecoDe(std::string_view referencia);
 
-// The engine of files: .xlsx and .ods read with liborcus, .xls with
-// freexl; new workbooks are written as .xlsx with libxlsxwriter. Read from
-// the top down, an .xlsx or .ods worksheet goes through a reader of our own
-// that holds neither the document nor its rows: read once to check it and
-// count its rows, then row by row on a thread of its own, a few rows ahead
-// of the cells asked for (batch/aba_em_ordem.h, batch/planilha_em_ordem.h).
+// The engine of files: .xlsx and .ods read by readers of our own
+// (batch/planilha_em_ordem.h), .xls with freexl; new workbooks are written
+// as .xlsx with libxlsxwriter. Read from the top down, an .xlsx or .ods
+// worksheet holds neither the document nor its rows: read once to check it
+// and count its rows, then row by row on a thread of its own, a few rows
+// ahead of the cells asked for (batch/aba_em_ordem.h).
 class PlanilhasEmArquivo final : public Planilhas {
   public:
     std::unique_ptr<Aba> abrir(const std::filesystem::path& caminho, int aba) override;
@@ -85,7 +85,7 @@ class PlanilhasEmArquivo final : public Planilhas {
 
 // The readers one by one (the engine above picks one by the file's
 // extension).
-std::unique_ptr<Aba> abrirComOrcus(const std::filesystem::path& caminho, int aba);
+std::unique_ptr<Aba> abrirXlsxOds(const std::filesystem::path& caminho, int aba);
 std::unique_ptr<Aba> abrirEmOrdemXlsxOds(const std::filesystem::path& caminho, int aba);
 std::unique_ptr<Aba> abrirComFreexl(const std::filesystem::path& caminho, int aba);
 

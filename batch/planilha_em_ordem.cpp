@@ -869,18 +869,43 @@ std::string erroDe(const std::filesystem::path& caminho, const std::exception& e
 
 }  // namespace
 
-std::unique_ptr<Aba> abrirEmOrdemXlsx(const std::filesystem::path& caminho, int aba,
-                                      std::string_view bytes, std::shared_ptr<const void> dono) {
+namespace {
+
+// The rows of the first reading go into memory (a whole reading), or are
+// only counted (a reading in order).
+class Primeira {
+  public:
+    explicit Primeira(Leitura leitura) {
+        if (leitura == Leitura::Toda) {
+            toda = std::make_unique<detail::AbaEmMemoria>();
+        }
+    }
+    void operator()(LinhaLida&& l) {
+        ultima = l.numero;
+        if (toda) {
+            for (auto& [coluna, v] : l.celulas) {
+                toda->definir(l.numero, coluna, std::move(v));
+            }
+        }
+    }
+    int ultima = 0;
+    std::unique_ptr<detail::AbaEmMemoria> toda;
+};
+
+}  // namespace
+
+std::unique_ptr<Aba> abrirXlsx(const std::filesystem::path& caminho, int aba, Leitura leitura,
+                               std::string_view bytes, std::shared_ptr<const void> dono) {
     PartesXlsx partes;
     auto textos = std::make_shared<TextosXlsx>();
-    int ultima = 0;
+    Primeira primeira(leitura);
     try {
         partes = partesXlsx(bytes, aba);
         if (!partes.folha.empty()) {
             if (!partes.textos.empty()) {
                 textos->ler(bytes, partes.textos);
             }
-            lerFolha(bytes, partes.folha, *textos, [&](const LinhaLida& l) { ultima = l.numero; });
+            lerFolha(bytes, partes.folha, *textos, [&](LinhaLida l) { primeira(std::move(l)); });
         }
     } catch (const ErroDeLeitura& e) {
         throw ErroDePlanilha(erroDe(caminho, e));
@@ -889,9 +914,13 @@ std::unique_ptr<Aba> abrirEmOrdemXlsx(const std::filesystem::path& caminho, int 
         throw ErroDePlanilha("A planilha " + caminho.string() + " não tem a aba " +
                              std::to_string(aba) + " (tem " + std::to_string(partes.abas) + ")");
     }
+    if (primeira.toda) {
+        return std::move(primeira.toda);
+    }
     return std::make_unique<AbaEmOrdem>(
-        ultima, [bytes, dono = std::move(dono), caminho, folha = partes.folha,
-                 textos = std::shared_ptr<const TextosXlsx>(std::move(textos))](Remessa& remessa) {
+        primeira.ultima,
+        [bytes, dono = std::move(dono), caminho, folha = partes.folha,
+         textos = std::shared_ptr<const TextosXlsx>(std::move(textos))](Remessa& remessa) {
             try {
                 lerFolha(bytes, folha, *textos,
                          [&](LinhaLida l) { remessa.entregar(std::move(l)); });
@@ -901,12 +930,12 @@ std::unique_ptr<Aba> abrirEmOrdemXlsx(const std::filesystem::path& caminho, int 
         });
 }
 
-std::unique_ptr<Aba> abrirEmOrdemOds(const std::filesystem::path& caminho, int aba,
-                                     std::string_view bytes, std::shared_ptr<const void> dono) {
-    int ultima = 0;
+std::unique_ptr<Aba> abrirOds(const std::filesystem::path& caminho, int aba, Leitura leitura,
+                              std::string_view bytes, std::shared_ptr<const void> dono) {
+    Primeira primeira(leitura);
     int tabelas = 0;
     try {
-        tabelas = lerConteudo(bytes, aba, [&](const LinhaLida& l) { ultima = l.numero; });
+        tabelas = lerConteudo(bytes, aba, [&](LinhaLida l) { primeira(std::move(l)); });
     } catch (const ErroDeLeitura& e) {
         throw ErroDePlanilha(erroDe(caminho, e));
     }
@@ -914,8 +943,11 @@ std::unique_ptr<Aba> abrirEmOrdemOds(const std::filesystem::path& caminho, int a
         throw ErroDePlanilha("A planilha " + caminho.string() + " não tem a aba " +
                              std::to_string(aba) + " (tem " + std::to_string(tabelas) + ")");
     }
+    if (primeira.toda) {
+        return std::move(primeira.toda);
+    }
     return std::make_unique<AbaEmOrdem>(
-        ultima, [bytes, dono = std::move(dono), caminho, aba](Remessa& remessa) {
+        primeira.ultima, [bytes, dono = std::move(dono), caminho, aba](Remessa& remessa) {
             try {
                 lerConteudo(bytes, aba, [&](LinhaLida l) { remessa.entregar(std::move(l)); });
             } catch (const ErroDeLeitura& e) {

@@ -9,12 +9,16 @@
 
 namespace zmv::batch {
 
-// The workbook's bytes stay valid while `dono` lives; the worksheet keeps it.
-// The content is read once to check it and count its rows, then row by row
-// on the reader's thread. Throws ErroDePlanilha naming the file.
-std::unique_ptr<Aba> abrirEmOrdemXlsx(const std::filesystem::path& caminho, int aba,
-                                      std::string_view bytes, std::shared_ptr<const void> dono);
-std::unique_ptr<Aba> abrirEmOrdemOds(const std::filesystem::path& caminho, int aba,
-                                     std::string_view bytes, std::shared_ptr<const void> dono);
+// How a worksheet is read: whole into memory, for cells in any order; or
+// from the top down, row by row (batch/aba_em_ordem.h): read once to check
+// it and count its rows, then on the reader's thread.
+enum class Leitura { Toda, EmOrdem };
+
+// The workbook's bytes stay valid while `dono` lives; a reading in order
+// keeps it. Throws ErroDePlanilha naming the file.
+std::unique_ptr<Aba> abrirXlsx(const std::filesystem::path& caminho, int aba, Leitura leitura,
+                               std::string_view bytes, std::shared_ptr<const void> dono);
+std::unique_ptr<Aba> abrirOds(const std::filesystem::path& caminho, int aba, Leitura leitura,
+                              std::string_view bytes, std::shared_ptr<const void> dono);
 
 }  // namespace zmv::batch
