@@ -246,24 +246,30 @@ void TFrmLote::Declarar() {
 
 // ---- the list and the grid ---------------------------------------------------
 
+bool TFrmLote::Visivel(const ItemLote& item) const {
+    return filtro_ == Filtro::Todos ||
+           (filtro_ == Filtro::NaoCalculado && item.tem(C::Calculado) &&
+            item.texto(C::Calculado) == "NÃO") ||
+           (filtro_ == Filtro::LucroNegativo && item.tem(C::Lucro) && item.real(C::Lucro) < 0);
+}
+
 std::vector<std::size_t> TFrmLote::Visiveis() const {
     std::vector<std::size_t> v;
     for (std::size_t i = 0; i < csDados.size(); ++i) {
-        const ItemLote& item = csDados[i];
-        const bool passa =
-            filtro_ == Filtro::Todos ||
-            (filtro_ == Filtro::NaoCalculado && item.tem(C::Calculado) &&
-             item.texto(C::Calculado) == "NÃO") ||
-            (filtro_ == Filtro::LucroNegativo && item.tem(C::Lucro) && item.real(C::Lucro) < 0);
-        if (passa) {
+        if (Visivel(csDados[i])) {
             v.push_back(i);
         }
     }
     return v;
 }
 
+// Counted, not listed: it runs after every row an import stores.
 std::size_t TFrmLote::linhasDaGrade() const {
-    return Visiveis().size();
+    if (filtro_ == Filtro::Todos) {
+        return csDados.size();
+    }
+    return static_cast<std::size_t>(std::count_if(
+        csDados.begin(), csDados.end(), [this](const ItemLote& item) { return Visivel(item); }));
 }
 
 std::vector<std::pair<std::string, std::string>> TFrmLote::linhaDaGrade(std::size_t linha) const {
@@ -412,7 +418,7 @@ bool TFrmLote::CarregarLista(const std::filesystem::path& arquivo) {
 
 void TFrmLote::aoFechar() {
     try {
-        GravarLista(ArquivoDaLista(), csDados);
+        GravarListaDaJanela(ArquivoDaLista(), csDados);
     } catch (const std::exception& e) {
         amb_.dialogos.erro(titulo(), e.what());
     }
@@ -621,7 +627,7 @@ void TFrmLote::Importar() {
 
     std::unique_ptr<Aba> aba;
     try {
-        aba = amb_.planilhas.abrir(*escolhido, mapa_.Aba);
+        aba = amb_.planilhas.abrirEmOrdem(*escolhido, mapa_.Aba);
     } catch (const std::exception& e) {
         amb_.dialogos.erro(titulo(), std::string("Erro: ") + e.what());
         return;

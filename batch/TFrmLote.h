@@ -81,7 +81,7 @@ class TFrmLote : public forms::Formulario, public forms::Grade {
     void DefinirLojaAtual(std::string chave) { lojaAtual_ = std::move(chave); }
 
     // ---- the list
-    std::vector<ItemLote> csDados;
+    ListaLote csDados;
     // Rows of csDados under the filter, in list order.
     std::vector<std::size_t> Visiveis() const;
     enum class Filtro { Todos, NaoCalculado, LucroNegativo };
@@ -145,6 +145,8 @@ class TFrmLote : public forms::Formulario, public forms::Grade {
     void AtualizarQtd();
     void MudouGrade();
     void HabilitarExecutar();
+    // The row passes the filter.
+    bool Visivel(const ItemLote& item) const;
     void ImportarLinhas(Aba& aba);
 
     AmbienteLote& amb_;

@@ -85,9 +85,8 @@ std::string paraCodigoDePagina(std::string_view utf8) {
     return saida;
 }
 
-}  // namespace
-
-std::string TextoDaLista(const std::vector<ItemLote>& itens) {
+template <typename Itens>
+std::string textoDosItens(const Itens& itens) {
     pugi::xml_document doc;
     pugi::xml_node pacote = doc.append_child("DATAPACKET");
     pacote.append_attribute("Version") = "2.0";
@@ -127,16 +126,28 @@ std::string TextoDaLista(const std::vector<ItemLote>& itens) {
            "\r\n";
 }
 
-void GravarLista(const std::filesystem::path& arquivo, const std::vector<ItemLote>& itens) {
+void gravarTexto(const std::filesystem::path& arquivo, const std::string& texto) {
     std::error_code erro;
     std::filesystem::create_directories(arquivo.parent_path(), erro);
-    const std::string texto = TextoDaLista(itens);
     std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
     out.write(texto.data(), static_cast<std::streamsize>(texto.size()));
     out.close();
     if (!out) {
         throw std::runtime_error("Não foi possível gravar a lista em " + arquivo.string());
     }
+}
+
+}  // namespace
+
+std::string TextoDaLista(const std::vector<ItemLote>& itens) {
+    return textoDosItens(itens);
+}
+
+void GravarLista(const std::filesystem::path& arquivo, const std::vector<ItemLote>& itens) {
+    gravarTexto(arquivo, textoDosItens(itens));
+}
+void GravarListaDaJanela(const std::filesystem::path& arquivo, const ListaLote& itens) {
+    gravarTexto(arquivo, textoDosItens(itens));
 }
 
 std::vector<ItemLote> LerTextoDaLista(std::string_view bytes) {

@@ -28,6 +28,9 @@ std::string TextoDaLista(const std::vector<ItemLote>& itens);
 // Writes the file, creating its folder first; throws std::runtime_error
 // naming the path when it cannot be written.
 void GravarLista(const std::filesystem::path& arquivo, const std::vector<ItemLote>& itens);
+// The same for the batch window's list, written as it stands (not copied
+// into a vector first).
+void GravarListaDaJanela(const std::filesystem::path& arquivo, const ListaLote& itens);
 
 // Reads a packet. Unknown attributes of a row (RowState and the like) and
 // whatever PARAMS carries are ignored; a value that does not fit its field

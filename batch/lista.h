@@ -3,6 +3,8 @@
 // display formats, and a row of values. A field may hold no value at all.
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,6 +106,30 @@ class ItemLote {
   private:
     static std::size_t i(C c) { return static_cast<std::size_t>(c); }
     std::array<Valor, kNumCampos> v_;
+};
+
+// The rows of a list. A row once stored stays where it is: adding rows
+// never moves the ones already there, so a growing list costs its rows and
+// nothing more (a vector copies itself into a buffer twice its size, both
+// alive at once, each time it fills up). It takes and gives plain vectors of
+// rows, as the saved file and the run hold them.
+class ListaLote : public std::deque<ItemLote> {
+  public:
+    using std::deque<ItemLote>::deque;
+    using std::deque<ItemLote>::operator=;
+    ListaLote() = default;
+    ListaLote(const std::vector<ItemLote>& itens)
+        : std::deque<ItemLote>(itens.begin(), itens.end()) {}
+    ListaLote& operator=(const std::vector<ItemLote>& itens) {
+        assign(itens.begin(), itens.end());
+        return *this;
+    }
+    ListaLote& operator=(std::vector<ItemLote>&& itens) {
+        assign(std::make_move_iterator(itens.begin()), std::make_move_iterator(itens.end()));
+        itens.clear();
+        return *this;
+    }
+    operator std::vector<ItemLote>() const { return {begin(), end()}; }
 };
 
 // A text cut to at most `caracteres` UTF-8 characters.

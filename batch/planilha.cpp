@@ -76,7 +76,16 @@ std::unique_ptr<Aba> PlanilhasEmArquivo::abrir(const std::filesystem::path& cami
     if (ext == ".xls") {
         return abrirComFreexl(caminho, aba);
     }
-    return abrirComOrcus(caminho, aba);
+    return abrirXlsxOds(caminho, aba);
+}
+
+std::unique_ptr<Aba> PlanilhasEmArquivo::abrirEmOrdem(const std::filesystem::path& caminho,
+                                                      int aba) {
+    const std::string ext = base::minusculas(caminho.extension().string());
+    if (ext == ".xls") {
+        return abrirComFreexl(caminho, aba);
+    }
+    return abrirEmOrdemXlsxOds(caminho, aba);
 }
 
 }  // namespace zmv::batch

@@ -52,6 +52,13 @@ class Planilhas {
     virtual ~Planilhas() = default;
     // Opens the workbook and takes its worksheet `aba` (1 = the first).
     virtual std::unique_ptr<Aba> abrir(const std::filesystem::path& caminho, int aba) = 0;
+    // The same for a reading that walks the rows once, from the top down:
+    // any cell of the row last asked for or of a later row; a cell of an
+    // earlier row may be an ErroDePlanilha. The engine need not hold the
+    // whole worksheet for it. By default, the worksheet of `abrir`.
+    virtual std::unique_ptr<Aba> abrirEmOrdem(const std::filesystem::path& caminho, int aba) {
+        return abrir(caminho, aba);
+    }
     virtual std::unique_ptr<NovaPasta> nova() = 0;
 };
 
@@ -63,17 +70,23 @@ struct Endereco {
 };
 std::optional<Endereco> enderecoDe(std::string_view referencia);
 
-// The engine of files: .xlsx and .ods read with liborcus, .xls with
-// freexl; new workbooks are written as .xlsx with libxlsxwriter.
+// The engine of files: .xlsx and .ods read by readers of our own
+// (batch/planilha_em_ordem.h), .xls with freexl; new workbooks are written
+// as .xlsx with libxlsxwriter. Read from the top down, an .xlsx or .ods
+// worksheet holds neither the document nor its rows: read once to check it
+// and count its rows, then row by row on a thread of its own, a few rows
+// ahead of the cells asked for (batch/aba_em_ordem.h).
 class PlanilhasEmArquivo final : public Planilhas {
   public:
     std::unique_ptr<Aba> abrir(const std::filesystem::path& caminho, int aba) override;
+    std::unique_ptr<Aba> abrirEmOrdem(const std::filesystem::path& caminho, int aba) override;
     std::unique_ptr<NovaPasta> nova() override;
 };
 
 // The readers one by one (the engine above picks one by the file's
 // extension).
-std::unique_ptr<Aba> abrirComOrcus(const std::filesystem::path& caminho, int aba);
+std::unique_ptr<Aba> abrirXlsxOds(const std::filesystem::path& caminho, int aba);
+std::unique_ptr<Aba> abrirEmOrdemXlsxOds(const std::filesystem::path& caminho, int aba);
 std::unique_ptr<Aba> abrirComFreexl(const std::filesystem::path& caminho, int aba);
 
 }  // namespace zmv::batch

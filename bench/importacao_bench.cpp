@@ -6,24 +6,25 @@
 // zip of its XML) has one row per family for VARDIN, the demo's reference
 // codes in turn, with a normal price, a 50 000 price, its in/out mark and
 // quantity, an origin and a flag. The import is split into reading the
-// workbook (the engine's open), the family queries (the time inside the
-// working connection) and the rest (the cells, the list, the window); the
-// library alone is a plain liborcus document load with a walk over every
-// cell; the bare queries are the import's statements recorded through a
-// connection that passes everything on, prepared once on warm attachments.
+// workbook (the engine's open and every read of a cell, the waits for the
+// reader's thread included), the family queries (the time inside the
+// working connection) and the rest (the list, the window); the library
+// alone is a plain liborcus document load with a walk over every cell, and
+// the engine alone reads every row of the worksheet from the top down as
+// the import does, without the import; the bare queries are the import's statements recorded
+// through a connection that passes everything on, prepared once on warm attachments.
 //
 // Memory: the heap in use is counted (every operator new and delete of the
 // process); one import untimed reports its peak above what was in use
 // before, and what the list keeps once the workbook is closed, as does the
-// library's document load, and the heap the worksheet read into memory
-// holds. Run at 1,000 and 10,000 rows, what the import holds beyond its
-// list should not grow with the rows.
+// library's document load, and the heap the open worksheet holds. Run at
+// 1,000 and 10,000 rows, what the import holds beyond its list should not
+// grow with the rows (alem_da_lista_b_por_linha falls as the rows grow).
 //
 // Embedded on the demo by default; on the server of ZMV_TEST_FB_SERVER when
 // it is set (bench/run).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <zlib.h>
 #include <ixion/model_context.hpp>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
@@ -45,6 +46,7 @@
 #include "batch/TFrmLote.h"
 #include "batch/planilha.h"
 #include "batch/tests/pasta_de_teste.h"
+#include "batch/tests/zip_de_teste.h"
 #include "bench/comandos_puros.h"
 #include "bench/demo_da_bancada.h"
 #include "db/firebird.h"
@@ -139,134 +141,6 @@ testing::Linhas linhasDaPlanilha(int linhas) {
     return r;
 }
 
-std::string xml(std::string_view t) {
-    std::string r;
-    for (const char ch : t) {
-        if (ch == '&') {
-            r += "&amp;";
-        } else if (ch == '<') {
-            r += "&lt;";
-        } else {
-            r += ch;
-        }
-    }
-    return r;
-}
-
-// A zip of stored (uncompressed) entries, as an .ods may be.
-class Zip {
-  public:
-    void adicionar(const std::string& nome, const std::string& dados) {
-        const auto crc = static_cast<std::uint32_t>(crc32(
-            0, reinterpret_cast<const Bytef*>(dados.data()), static_cast<uInt>(dados.size())));
-        const auto tamanho = static_cast<std::uint32_t>(dados.size());
-        const auto deslocamento = static_cast<std::uint32_t>(corpo_.size());
-        u32(corpo_, 0x04034b50);
-        u16(corpo_, 20);
-        u16(corpo_, 0);
-        u16(corpo_, 0);  // stored
-        u16(corpo_, 0);
-        u16(corpo_, 0x21);  // 1980-01-01
-        u32(corpo_, crc);
-        u32(corpo_, tamanho);
-        u32(corpo_, tamanho);
-        u16(corpo_, static_cast<std::uint16_t>(nome.size()));
-        u16(corpo_, 0);
-        corpo_ += nome;
-        corpo_ += dados;
-        u32(central_, 0x02014b50);
-        u16(central_, 20);
-        u16(central_, 20);
-        u16(central_, 0);
-        u16(central_, 0);
-        u16(central_, 0);
-        u16(central_, 0x21);
-        u32(central_, crc);
-        u32(central_, tamanho);
-        u32(central_, tamanho);
-        u16(central_, static_cast<std::uint16_t>(nome.size()));
-        u16(central_, 0);
-        u16(central_, 0);
-        u16(central_, 0);
-        u16(central_, 0);
-        u32(central_, 0);
-        u32(central_, deslocamento);
-        central_ += nome;
-        ++entradas_;
-    }
-    void gravar(const std::filesystem::path& caminho) const {
-        std::string fim;
-        u32(fim, 0x06054b50);
-        u16(fim, 0);
-        u16(fim, 0);
-        u16(fim, entradas_);
-        u16(fim, entradas_);
-        u32(fim, static_cast<std::uint32_t>(central_.size()));
-        u32(fim, static_cast<std::uint32_t>(corpo_.size()));
-        u16(fim, 0);
-        std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
-        out << corpo_ << central_ << fim;
-        if (!out) {
-            throw std::runtime_error("não gravou " + caminho.string());
-        }
-    }
-
-  private:
-    static void u16(std::string& s, std::uint16_t v) {
-        s.push_back(static_cast<char>(v & 0xFFU));
-        s.push_back(static_cast<char>(v >> 8U));
-    }
-    static void u32(std::string& s, std::uint32_t v) {
-        u16(s, static_cast<std::uint16_t>(v & 0xFFFFU));
-        u16(s, static_cast<std::uint16_t>(v >> 16U));
-    }
-    std::string corpo_;
-    std::string central_;
-    std::uint16_t entradas_ = 0;
-};
-
-void gravarOds(const std::filesystem::path& caminho, const testing::Linhas& linhas) {
-    std::string corpo;
-    for (const auto& linha : linhas) {
-        corpo += "<table:table-row>";
-        for (const testing::Celula& c : linha) {
-            if (const auto* n = std::get_if<double>(&c)) {
-                const std::string v = std::to_string(*n);
-                corpo += R"(<table:table-cell office:value-type="float" office:value=")";
-                corpo += v;
-                corpo += R"("><text:p>)";
-                corpo += v;
-                corpo += "</text:p></table:table-cell>";
-            } else if (const auto* t = std::get_if<std::string>(&c)) {
-                corpo += R"(<table:table-cell office:value-type="string"><text:p>)";
-                corpo += xml(*t);
-                corpo += "</text:p></table:table-cell>";
-            } else {
-                corpo += "<table:table-cell/>";
-            }
-        }
-        corpo += "</table:table-row>";
-    }
-    const std::string content =
-        R"(<?xml version="1.0" encoding="UTF-8"?>)"
-        R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
-        R"( xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0")"
-        R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2">)"
-        R"(<office:body><office:spreadsheet><table:table table:name="Lote">)" +
-        corpo + "</table:table></office:spreadsheet></office:body></office:document-content>";
-    const std::string manifest =
-        R"(<?xml version="1.0" encoding="UTF-8"?>)"
-        R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">)"
-        R"(<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>)"
-        R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
-        "</manifest:manifest>";
-    Zip zip;
-    zip.adicionar("mimetype", "application/vnd.oasis.opendocument.spreadsheet");
-    zip.adicionar("content.xml", content);
-    zip.adicionar("META-INF/manifest.xml", manifest);
-    zip.gravar(caminho);
-}
-
 // ---- the library alone ------------------------------------------------------------
 
 // The workbook loaded into liborcus's own document, then every cell of its
@@ -347,25 +221,73 @@ class DialogosDaBancada final : public forms::Dialogos {
     }
 };
 
-// The engine of files, with the time of its opens added up.
+// A worksheet whose reads are timed.
+class AbaCronometrada final : public Aba {
+  public:
+    AbaCronometrada(std::unique_ptr<Aba> aba, std::chrono::steady_clock::duration& tempo)
+        : aba_(std::move(aba)), tempo_(tempo) {}
+    ValorCelula valor(std::string_view referencia) const override {
+        const auto t0 = std::chrono::steady_clock::now();
+        ValorCelula v = aba_->valor(referencia);
+        tempo_ += std::chrono::steady_clock::now() - t0;
+        return v;
+    }
+    int ultimaLinha() const override {
+        const auto t0 = std::chrono::steady_clock::now();
+        const int n = aba_->ultimaLinha();
+        tempo_ += std::chrono::steady_clock::now() - t0;
+        return n;
+    }
+
+  private:
+    std::unique_ptr<Aba> aba_;
+    std::chrono::steady_clock::duration& tempo_;
+};
+
+// The engine of files, with the time of its opens and of the reads of the
+// worksheets it opened added up (the reading of an import: opening, then
+// every wait for a row and every cell).
 class PlanilhasCronometradas final : public Planilhas {
   public:
     std::chrono::steady_clock::duration tempo{};
     // The heap the last worksheet opened holds.
     std::int64_t bytesDaAba = 0;
     std::unique_ptr<Aba> abrir(const std::filesystem::path& caminho, int aba) override {
-        const std::int64_t antes = gEmUso.load();
-        const auto t0 = std::chrono::steady_clock::now();
-        auto r = real_.abrir(caminho, aba);
-        tempo += std::chrono::steady_clock::now() - t0;
-        bytesDaAba = gEmUso.load() - antes;
-        return r;
+        return cronometrar([&] { return real_.abrir(caminho, aba); });
+    }
+    std::unique_ptr<Aba> abrirEmOrdem(const std::filesystem::path& caminho, int aba) override {
+        return cronometrar([&] { return real_.abrirEmOrdem(caminho, aba); });
     }
     std::unique_ptr<NovaPasta> nova() override { return real_.nova(); }
 
   private:
+    template <typename Abrir>
+    std::unique_ptr<Aba> cronometrar(Abrir abrir) {
+        const std::int64_t antes = gEmUso.load();
+        const auto t0 = std::chrono::steady_clock::now();
+        auto r = abrir();
+        tempo += std::chrono::steady_clock::now() - t0;
+        bytesDaAba = gEmUso.load() - antes;
+        return std::make_unique<AbaCronometrada>(std::move(r), tempo);
+    }
     PlanilhasEmArquivo real_;
 };
+
+// The whole worksheet read from the top down by the engine alone, every
+// cell of the eight columns of every row, as the import reads them.
+std::size_t soALeitura(const std::filesystem::path& caminho) {
+    PlanilhasEmArquivo planilhas;
+    const auto aba = planilhas.abrirEmOrdem(caminho, 1);
+    std::size_t celulas = 0;
+    for (int r = 1; r <= aba->ultimaLinha(); ++r) {
+        for (const char* coluna : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
+            if (!std::holds_alternative<std::monostate>(aba->valor(coluna + std::to_string(r)))) {
+                ++celulas;
+            }
+        }
+    }
+    return celulas;
+}
 
 double micros(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
@@ -385,7 +307,7 @@ void BM_ImportacaoVersusBibliotecaEComandosPuros(benchmark::State& state) {
         if (formato == kXlsx) {
             testing::gravarXlsx(planilha, {conteudo});
         } else {
-            gravarOds(planilha, conteudo);
+            testing::gravarOds(planilha, {conteudo});
         }
     }
 
@@ -436,11 +358,17 @@ void BM_ImportacaoVersusBibliotecaEComandosPuros(benchmark::State& state) {
     conexao.gravando = false;
     bench::Puro puro(conexao.chamadas, a.credenciais);
     puro.executar();  // warm
+    // The same queries bare, for what the database side alone holds at its
+    // peak (the engine runs in this process when embedded).
+    base = recomecarPico();
+    puro.executar();
+    const std::int64_t picoConsultas = gPico.load() - base;
 
     std::vector<double> total;
     std::vector<double> leitura;
     std::vector<double> consultas;
     std::vector<double> biblioteca;
+    std::vector<double> sozinha;
     std::vector<double> comandos;
     using Relogio = std::chrono::steady_clock;
     const auto daPlanilha = [&] {
@@ -459,6 +387,9 @@ void BM_ImportacaoVersusBibliotecaEComandosPuros(benchmark::State& state) {
         benchmark::DoNotOptimize(soABiblioteca(planilha, formato));
         biblioteca.push_back(micros(Relogio::now() - t0));
         t0 = Relogio::now();
+        benchmark::DoNotOptimize(soALeitura(planilha));
+        sozinha.push_back(micros(Relogio::now() - t0));
+        t0 = Relogio::now();
         benchmark::DoNotOptimize(puro.executar());
         comandos.push_back(micros(Relogio::now() - t0));
     };
@@ -476,10 +407,14 @@ void BM_ImportacaoVersusBibliotecaEComandosPuros(benchmark::State& state) {
     const double mq = bench::mediana(consultas);
     const double mb = bench::mediana(biblioteca);
     const double mc = bench::mediana(comandos);
+    const double ms = bench::mediana(sozinha);
     state.counters["importacao_us"] = mt;
     state.counters["leitura_us"] = ml;
     state.counters["biblioteca_us"] = mb;
     state.counters["razao_leitura"] = ml / mb;
+    // The engine reading the whole worksheet alone, beside the library.
+    state.counters["leitura_sozinha_us"] = ms;
+    state.counters["razao_leitura_sozinha"] = ms / mb;
     state.counters["consultas_us"] = mq;
     state.counters["puros_us"] = mc;
     state.counters["razao_consultas"] = mq / mc;
@@ -489,9 +424,12 @@ void BM_ImportacaoVersusBibliotecaEComandosPuros(benchmark::State& state) {
     state.counters["pico_kb"] = static_cast<double>(picoImportacao) / 1024;
     state.counters["lista_kb"] = static_cast<double>(lista) / 1024;
     state.counters["alem_da_lista_kb"] = static_cast<double>(picoImportacao - lista) / 1024;
+    state.counters["alem_da_lista_b_por_linha"] =
+        static_cast<double>(picoImportacao - lista) / linhas;
     // Of that, the worksheet read into memory.
     state.counters["aba_kb"] = static_cast<double>(aba) / 1024;
     state.counters["pico_biblioteca_kb"] = static_cast<double>(picoBiblioteca) / 1024;
+    state.counters["pico_consultas_kb"] = static_cast<double>(picoConsultas) / 1024;
     state.SetLabel(std::string(formato == kXlsx ? "xlsx" : "ods") +
                    (a.prefixo.empty() ? " embutido" : " servidor"));
 }

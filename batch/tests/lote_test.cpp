@@ -12,6 +12,7 @@
 #include "batch/TFormConfig.h"
 #include "batch/arquivo_lista.h"
 #include "batch/tests/pasta_de_teste.h"
+#include "batch/tests/zip_de_teste.h"
 #include "db/tests/test_database.h"
 #include "forms/tests/dialogos_gravados.h"
 #include "schema/carga.h"
@@ -453,6 +454,81 @@ TEST_F(LoteTest, AbrirReadsASavedListAndRefusesAFileThatIsNotOne) {
     EXPECT_TRUE(
         dialogos.doTipo("error").at(0).texto.starts_with("O arquivo não é uma lista de cálculo"));
 }
+
+// A workbook broken in the middle of its rows: the import shows the
+// reader's own message and the list stays as it was (the workbook never
+// opened).
+TEST_F(LoteTest, AWorkbookBrokenMidFileShowsTheReadersMessageAndKeepsTheList) {
+    mapa(kMapa);
+    lote->csDados.resize(2);
+    Linhas linhas = {kTitulos};
+    for (int i = 0; i < 2000; ++i) {
+        linhas.push_back({1000101.0, s("VARDIN"), 35.5});
+    }
+    std::string content = testing::conteudoOds({linhas});
+    std::size_t pos = 0;
+    for (int i = 0; i < 1000; ++i) {
+        pos = content.find("<table:table-row>", pos + 1);
+    }
+    ASSERT_NE(pos, std::string::npos);
+    content.insert(pos, "<table:table-row><table:table-cell></table:table-row>");
+    const auto planilha = pasta.path() / "quebrada.ods";
+    testing::gravarOdsDoConteudo(planilha, content);
+    std::string daLeitura;
+    try {
+        (void)planilhas.abrirEmOrdem(planilha, 1);
+    } catch (const ErroDePlanilha& e) {
+        daLeitura = e.what();
+    }
+    ASSERT_TRUE(daLeitura.starts_with("Não foi possível ler a planilha ")) << daLeitura;
+    dialogos.arquivos.push_back(planilha.string());
+    dialogos.aoExibirModal = [](forms::Formulario& f) { f.clicar("btOk"); };
+    lote->Importar();
+    const auto erros = dialogos.doTipo("error");
+    ASSERT_EQ(erros.size(), 1U);
+    EXPECT_EQ(erros[0].texto, "Erro: " + daLeitura);
+    EXPECT_EQ(lote->csDados.size(), 2U);
+}
+
+struct CasoDeParada {
+    const char* nome;
+    const char* mapa;
+    std::vector<std::int64_t> codigos;
+    bool erro;  // the import stops with "Erro: "
+};
+
+class ParadaTest : public LoteTest, public ::testing::WithParamInterface<CasoDeParada> {};
+
+// The import stops near the top of a large workbook, while the reader is
+// rows ahead: it returns with the rows it took, the reader closed.
+TEST_P(ParadaTest, AnImportThatStopsEarlyInALargeWorkbookReturnsWithItsRows) {
+    const auto& c = GetParam();
+    mapa(c.mapa);
+    Linhas linhas = {kTitulos, {1000101.0, s("VARDIN"), 35.5, 33.0, s("S")}, {}};
+    for (int i = 0; i < 20000; ++i) {
+        linhas.push_back({1000102.0, s("VARDIN"), 14.0});
+    }
+    importar(linhas);
+    EXPECT_EQ(codigos(), c.codigos);
+    const auto erros = dialogos.doTipo("error");
+    if (c.erro) {
+        ASSERT_EQ(erros.size(), 1U);
+        EXPECT_TRUE(erros[0].texto.starts_with("Erro: ")) << erros[0].texto;
+    } else {
+        EXPECT_TRUE(erros.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ParadaTest,
+    ::testing::Values(CasoDeParada{"NaCelulaDeCodigoVazia", kMapa, {1000101, 5000101}, false},
+                      CasoDeParada{
+                          "NumaFalhaDaPrimeiraLinha",
+                          "[LINHA]\r\nCabecalho=1\r\n[ABA]\r\nAba=1\r\n[COLUNA]\r\nCodigo=A\r\n"
+                          "[NORMAL]\r\nPreco1=C\r\n",
+                          {},
+                          true}),
+    [](const ::testing::TestParamInfo<CasoDeParada>& i) { return std::string(i.param.nome); });
 
 }  // namespace
 }  // namespace zmv::batch
