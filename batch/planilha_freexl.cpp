@@ -1,17 +1,18 @@
 // Legacy .xls workbooks (BIFF) through freexl. freexl reads the values the
 // workbook keeps, formula cells included where the file holds their last
-// result; it cannot read encrypted workbooks and never calculates.
+// result; it cannot read encrypted workbooks and never calculates. A
+// damaged file can make freexl itself read or write out of bounds, so the
+// import reads it in a process of its own (batch/leitor_xls.cpp).
 #include <freexl.h>
 
 #include <cstdio>
 
 #include "batch/aba_em_memoria.h"
+#include "batch/leitor_xls.h"
 #include "batch/planilha.h"
 
 namespace zmv::batch {
 namespace {
-
-using detail::AbaEmMemoria;
 
 class Arquivo {
   public:
@@ -48,7 +49,7 @@ std::string dataDoFreexl(const char* t) {
 
 }  // namespace
 
-std::unique_ptr<Aba> abrirComFreexl(const std::filesystem::path& caminho, int aba) {
+void lerCelulasXls(const std::filesystem::path& caminho, int aba, const ReceptorDeCelula& celula) {
     const Arquivo arquivo(caminho);
     unsigned int abas = 0;
     freexl_get_info(arquivo.handle(), FREEXL_BIFF_SHEET_COUNT, &abas);
@@ -67,7 +68,6 @@ std::unique_ptr<Aba> abrirComFreexl(const std::filesystem::path& caminho, int ab
         throw ErroDePlanilha("Não foi possível ler a aba " + std::to_string(aba) + " de " +
                              caminho.string());
     }
-    auto destino = std::make_unique<AbaEmMemoria>();
     for (unsigned int l = 0; l < linhas; ++l) {
         for (unsigned short c = 0; c < colunas; ++c) {
             FreeXL_CellValue v{};
@@ -78,26 +78,25 @@ std::unique_ptr<Aba> abrirComFreexl(const std::filesystem::path& caminho, int ab
             const int coluna = static_cast<int>(c) + 1;
             switch (v.type) {
                 case FREEXL_CELL_INT:
-                    destino->definir(linha, coluna, static_cast<double>(v.value.int_value));
+                    celula(linha, coluna, static_cast<double>(v.value.int_value));
                     break;
                 case FREEXL_CELL_DOUBLE:
-                    destino->definir(linha, coluna, v.value.double_value);
+                    celula(linha, coluna, v.value.double_value);
                     break;
                 case FREEXL_CELL_TEXT:
                 case FREEXL_CELL_SST_TEXT:
                 case FREEXL_CELL_TIME:
-                    destino->definir(linha, coluna, std::string(v.value.text_value));
+                    celula(linha, coluna, std::string(v.value.text_value));
                     break;
                 case FREEXL_CELL_DATE:
                 case FREEXL_CELL_DATETIME:
-                    destino->definir(linha, coluna, dataDoFreexl(v.value.text_value));
+                    celula(linha, coluna, dataDoFreexl(v.value.text_value));
                     break;
                 default:
                     break;
             }
         }
     }
-    return destino;
 }
 
 }  // namespace zmv::batch
