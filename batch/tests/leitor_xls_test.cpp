@@ -67,7 +67,7 @@ TEST(LeitorXls, TheFixtureIsReadInTheReadersProcess) {
 class LeitorDeMentira : public ::testing::Test {
   protected:
     std::filesystem::path leitor(const std::string& corpo) {
-        const auto caminho = pasta.path() / "leitor";
+        auto caminho = pasta.path() / "leitor";
         std::ofstream(caminho) << "#!/bin/sh\n" << corpo << "\n";
         ::chmod(caminho.c_str(), 0755);
         return caminho;
