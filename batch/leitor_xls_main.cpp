@@ -27,16 +27,17 @@ int main(int argc, char** argv) {
         if (!aba) {
             throw zmv::batch::ErroDePlanilha(std::string("Aba inválida: ") + argv[2]);
         }
-        zmv::batch::lerCelulasXls(argv[1], static_cast<int>(*aba),
-                                  [&saida](int linha, int coluna, zmv::batch::ValorCelula v) {
-                                      zmv::batch::gravarCelula(saida, linha, coluna, v);
-                                      if (saida.size() >= 65536) {
-                                          if (!escrever(saida)) {
-                                              throw std::runtime_error("saída fechada");
-                                          }
-                                          saida.clear();
-                                      }
-                                  });
+        zmv::batch::lerCelulasXls(
+            argv[1], static_cast<int>(*aba),
+            [&saida](int linha, int coluna, const zmv::batch::ValorCelula& v) {
+                zmv::batch::gravarCelula(saida, linha, coluna, v);
+                if (saida.size() >= 65536) {
+                    if (!escrever(saida)) {
+                        throw std::runtime_error("saída fechada");
+                    }
+                    saida.clear();
+                }
+            });
         zmv::batch::gravarFim(saida);
     } catch (const zmv::batch::ErroDePlanilha& e) {
         saida.clear();
