@@ -87,6 +87,9 @@ class PlanilhasEmArquivo final : public Planilhas {
 // extension).
 std::unique_ptr<Aba> abrirXlsxOds(const std::filesystem::path& caminho, int aba);
 std::unique_ptr<Aba> abrirEmOrdemXlsxOds(const std::filesystem::path& caminho, int aba);
+// .xls in a process of its own, the program zmv-leitor-xls beside the
+// running executable: a file that crashes or hangs it is a workbook that
+// cannot be read (ErroDePlanilha), never the clerk's program gone.
 std::unique_ptr<Aba> abrirComFreexl(const std::filesystem::path& caminho, int aba);
 
 }  // namespace zmv::batch

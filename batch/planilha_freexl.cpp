@@ -1,15 +1,14 @@
 // Legacy .xls workbooks (BIFF) through freexl. freexl reads the values the
 // workbook keeps, formula cells included where the file holds their last
-// result; it cannot read encrypted workbooks and never calculates. freexl
-// holds the worksheet it selected; its cells are asked of it one by one.
+// result; it cannot read encrypted workbooks and never calculates. A
+// damaged file can make freexl itself read or write out of bounds, so the
+// import reads it in a process of its own (batch/leitor_xls.cpp).
 #include <freexl.h>
 
 #include <cstdio>
 
-#include <memory>
-#include <string>
-
 #include "batch/aba_em_memoria.h"
+#include "batch/leitor_xls.h"
 #include "batch/planilha.h"
 
 namespace zmv::batch {
@@ -48,85 +47,56 @@ std::string dataDoFreexl(const char* t) {
     return detail::textoDeDataHora(ano, mes, dia, hora, minuto, segundo);
 }
 
-// The worksheet read cell by cell from freexl, which holds it: no copy.
-class AbaFreexl final : public Aba {
-  public:
-    AbaFreexl(std::unique_ptr<Arquivo> arquivo, unsigned int linhas, unsigned short colunas)
-        : arquivo_(std::move(arquivo)), linhas_(linhas), colunas_(colunas) {
-        for (unsigned int l = linhas_; l > 0 && ultima_ == 0; --l) {
-            for (unsigned short c = 0; c < colunas_; ++c) {
-                if (!std::holds_alternative<std::monostate>(celula(l - 1, c))) {
-                    ultima_ = static_cast<int>(l);
-                    break;
-                }
-            }
-        }
-    }
-    ValorCelula valor(std::string_view referencia) const override {
-        const auto e = enderecoDe(referencia);
-        if (!e) {
-            throw ErroDePlanilha("Referência de célula inválida: '" + std::string(referencia) +
-                                 "'");
-        }
-        if (static_cast<unsigned int>(e->linha) > linhas_ ||
-            static_cast<unsigned int>(e->coluna) > colunas_) {
-            return {};
-        }
-        return celula(static_cast<unsigned int>(e->linha) - 1,
-                      static_cast<unsigned short>(e->coluna - 1));
-    }
-    int ultimaLinha() const override { return ultima_; }
-
-  private:
-    ValorCelula celula(unsigned int l, unsigned short c) const {
-        FreeXL_CellValue v{};
-        if (freexl_get_cell_value(arquivo_->handle(), l, c, &v) != FREEXL_OK) {
-            return {};
-        }
-        switch (v.type) {
-            case FREEXL_CELL_INT:
-                return static_cast<double>(v.value.int_value);
-            case FREEXL_CELL_DOUBLE:
-                return v.value.double_value;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_TIME:
-                return std::string(v.value.text_value);
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-                return dataDoFreexl(v.value.text_value);
-            default:
-                return {};
-        }
-    }
-    std::unique_ptr<Arquivo> arquivo_;
-    unsigned int linhas_;
-    unsigned short colunas_;
-    int ultima_ = 0;
-};
-
 }  // namespace
 
-std::unique_ptr<Aba> abrirComFreexl(const std::filesystem::path& caminho, int aba) {
-    auto arquivo = std::make_unique<Arquivo>(caminho);
+void lerCelulasXls(const std::filesystem::path& caminho, int aba, const ReceptorDeCelula& celula) {
+    const Arquivo arquivo(caminho);
     unsigned int abas = 0;
-    freexl_get_info(arquivo->handle(), FREEXL_BIFF_SHEET_COUNT, &abas);
+    freexl_get_info(arquivo.handle(), FREEXL_BIFF_SHEET_COUNT, &abas);
     if (aba < 1 || static_cast<unsigned int>(aba) > abas) {
         throw ErroDePlanilha("A planilha " + caminho.string() + " não tem a aba " +
                              std::to_string(aba) + " (tem " + std::to_string(abas) + ")");
     }
-    if (freexl_select_active_worksheet(arquivo->handle(), static_cast<unsigned short>(aba - 1)) !=
+    if (freexl_select_active_worksheet(arquivo.handle(), static_cast<unsigned short>(aba - 1)) !=
         FREEXL_OK) {
         throw ErroDePlanilha("Não foi possível ler a aba " + std::to_string(aba) + " de " +
                              caminho.string());
     }
     unsigned int linhas = 0;
     unsigned short colunas = 0;
-    if (freexl_worksheet_dimensions(arquivo->handle(), &linhas, &colunas) != FREEXL_OK) {
+    if (freexl_worksheet_dimensions(arquivo.handle(), &linhas, &colunas) != FREEXL_OK) {
         throw ErroDePlanilha("Não foi possível ler a aba " + std::to_string(aba) + " de " +
                              caminho.string());
     }
-    return std::make_unique<AbaFreexl>(std::move(arquivo), linhas, colunas);
+    for (unsigned int l = 0; l < linhas; ++l) {
+        for (unsigned short c = 0; c < colunas; ++c) {
+            FreeXL_CellValue v{};
+            if (freexl_get_cell_value(arquivo.handle(), l, c, &v) != FREEXL_OK) {
+                continue;
+            }
+            const int linha = static_cast<int>(l) + 1;
+            const int coluna = static_cast<int>(c) + 1;
+            switch (v.type) {
+                case FREEXL_CELL_INT:
+                    celula(linha, coluna, static_cast<double>(v.value.int_value));
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    celula(linha, coluna, v.value.double_value);
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                case FREEXL_CELL_TIME:
+                    celula(linha, coluna, std::string(v.value.text_value));
+                    break;
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                    celula(linha, coluna, dataDoFreexl(v.value.text_value));
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
 }
 
 }  // namespace zmv::batch
