@@ -894,6 +894,21 @@ class Primeira {
 
 }  // namespace
 
+FormatoDoZip formatoDoZip(std::string_view bytes) {
+    const auto tem = [bytes](std::string_view parte) {
+        try {
+            acharEntrada(bytes, parte);
+            return true;
+        } catch (const ErroDeLeitura&) {
+            return false;
+        }
+    };
+    if (tem("xl/workbook.xml")) {
+        return FormatoDoZip::Xlsx;
+    }
+    return tem("content.xml") ? FormatoDoZip::Ods : FormatoDoZip::Outro;
+}
+
 std::unique_ptr<Aba> abrirXlsx(const std::filesystem::path& caminho, int aba, Leitura leitura,
                                std::string_view bytes, std::shared_ptr<const void> dono) {
     PartesXlsx partes;

@@ -14,6 +14,11 @@ namespace zmv::batch {
 // it and count its rows, then on the reader's thread.
 enum class Leitura { Toda, EmOrdem };
 
+// Which of the two a zip holds, by its parts: an .xlsx has xl/workbook.xml,
+// an .ods content.xml. Any bytes may be given.
+enum class FormatoDoZip { Xlsx, Ods, Outro };
+FormatoDoZip formatoDoZip(std::string_view bytes);
+
 // The workbook's bytes stay valid while `dono` lives; a reading in order
 // keeps it. Throws ErroDePlanilha naming the file.
 std::unique_ptr<Aba> abrirXlsx(const std::filesystem::path& caminho, int aba, Leitura leitura,

@@ -1,6 +1,6 @@
-// .xlsx and .ods workbooks: the file mapped and its format told by liborcus,
-// the worksheet read by our own readers (batch/planilha_em_ordem.h).
-#include <orcus/format_detection.hpp>
+// .xlsx and .ods workbooks: the file mapped by liborcus, its format told by
+// its parts and the worksheet read by our own readers
+// (batch/planilha_em_ordem.h).
 #include <orcus/stream.hpp>
 
 #include <fstream>
@@ -25,15 +25,18 @@ std::unique_ptr<Aba> abrirArquivo(const std::filesystem::path& caminho, int aba,
                              e.what());
     }
     const std::string_view bytes = arquivo->str();
-    switch (orcus::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {
-        case orcus::format_t::xlsx:
+    // Told by the zip's parts: liborcus's own detection parses the parts'
+    // XML and ends the process on some malformed ones.
+    switch (formatoDoZip(bytes)) {
+        case FormatoDoZip::Xlsx:
             return abrirXlsx(caminho, aba, leitura, bytes, arquivo);
-        case orcus::format_t::ods:
+        case FormatoDoZip::Ods:
             return abrirOds(caminho, aba, leitura, bytes, arquivo);
-        default:
-            throw ErroDePlanilha("A planilha " + caminho.string() +
-                                 " não está num formato conhecido (.xlsx, .ods, .xls)");
+        case FormatoDoZip::Outro:
+            break;
     }
+    throw ErroDePlanilha("A planilha " + caminho.string() +
+                         " não está num formato conhecido (.xlsx, .ods, .xls)");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <atomic>
 #include <memory>
 #include <stdexcept>
@@ -532,6 +534,45 @@ INSTANTIATE_TEST_SUITE_P(
                      "referência de célula inválida na linha 1499: A1500"},
         CasoDeQuebra{"Truncada", nullptr, "o documento acaba dentro de <sheetData>"}),
     [](const ::testing::TestParamInfo<CasoDeQuebra>& i) { return std::string(i.param.nome); });
+
+// The format is told by the zip's parts, whatever the other parts hold: a
+// content-types part the reader never needs cannot stop the import (its
+// XML declaration once ended the whole program in the format detection).
+TEST(FormatoDoZipTest, TheWorkbooksPartsTellTheFormatAndNothingElseIsRead) {
+    db::testing::TempFolder pasta;
+    PlanilhasEmArquivo planilhas;
+    {
+        testing::Zip zip;
+        zip.adicionar("[Content_Types].xml", R"(<?xml version="1.0" encoding="UTF-16"?><Types)");
+        zip.adicionar("xl/workbook.xml",
+                      R"(<workbook><sheets><sheet name="A" r:id="rId1"/></sheets></workbook>)");
+        zip.adicionar("xl/_rels/workbook.xml.rels",
+                      R"(<Relationships><Relationship Id="rId1" Type="x/worksheet")"
+                      R"( Target="worksheets/sheet1.xml"/></Relationships>)");
+        zip.adicionar("xl/worksheets/sheet1.xml",
+                      R"(<worksheet><sheetData><row r="1"><c r="A1"><v>7</v></c></row>)"
+                      R"(</sheetData></worksheet>)");
+        zip.gravar(pasta.path() / "tipos.xlsx");
+    }
+    EXPECT_EQ(planilhas.abrirEmOrdem(pasta.path() / "tipos.xlsx", 1)->valor("A1"),
+              ValorCelula{7.0});
+    {
+        testing::Zip zip;
+        zip.adicionar("mimetype", "application/zip");
+        zip.gravar(pasta.path() / "outro.xlsx");
+    }
+    std::ofstream(pasta.path() / "texto.ods") << "não é um zip";
+    for (const char* nome : {"outro.xlsx", "texto.ods"}) {
+        try {
+            (void)planilhas.abrirEmOrdem(pasta.path() / nome, 1);
+            ADD_FAILURE() << nome << " opened";
+        } catch (const ErroDePlanilha& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "A planilha " + (pasta.path() / nome).string() +
+                          " não está num formato conhecido (.xlsx, .ods, .xls)");
+        }
+    }
+}
 
 }  // namespace
 }  // namespace zmv::batch
