@@ -9,7 +9,6 @@
 // read is an ErroDePlanilha; nothing else may come out, and no crash, hang
 // or sanitizer report.
 #include <unistd.h>
-#include <zlib.h>
 
 #include <array>
 #include <cstddef>
@@ -22,81 +21,28 @@
 #include <vector>
 
 #include "batch/planilha.h"
+#include "batch/tests/zip_de_teste.h"
 
 namespace {
 
 using zmv::batch::ErroDePlanilha;
-
-// The zip's little-endian fields.
-void u16(std::string& s, unsigned v) {
-    s.push_back(static_cast<char>(v & 0xFFu));
-    s.push_back(static_cast<char>((v >> 8) & 0xFFu));
-}
-void u32(std::string& s, std::uint32_t v) {
-    u16(s, v & 0xFFFFu);
-    u16(s, v >> 16);
-}
 
 struct Parte {
     std::string nome;
     std::string dados;
 };
 
-// A zip of stored (uncompressed) parts, in the given order.
-std::string zip(const std::vector<Parte>& partes) {
-    std::string arquivo;
-    std::string central;
+void gravar(const std::filesystem::path& caminho, const std::vector<Parte>& partes) {
+    zmv::batch::testing::Zip zip;
     for (const Parte& p : partes) {
-        const auto crc = static_cast<std::uint32_t>(crc32(
-            0, reinterpret_cast<const Bytef*>(p.dados.data()), static_cast<uInt>(p.dados.size())));
-        const auto tamanho = static_cast<std::uint32_t>(p.dados.size());
-        const auto deslocamento = static_cast<std::uint32_t>(arquivo.size());
-        u32(arquivo, 0x04034b50);
-        u16(arquivo, 20);  // version needed
-        u16(arquivo, 0);   // flags
-        u16(arquivo, 0);   // stored
-        u32(arquivo, 0);   // time and date
-        u32(arquivo, crc);
-        u32(arquivo, tamanho);
-        u32(arquivo, tamanho);
-        u16(arquivo, static_cast<unsigned>(p.nome.size()));
-        u16(arquivo, 0);
-        arquivo += p.nome;
-        arquivo += p.dados;
-
-        u32(central, 0x02014b50);
-        u16(central, 20);  // made by
-        u16(central, 20);  // needed
-        u16(central, 0);
-        u16(central, 0);
-        u32(central, 0);
-        u32(central, crc);
-        u32(central, tamanho);
-        u32(central, tamanho);
-        u16(central, static_cast<unsigned>(p.nome.size()));
-        u16(central, 0);  // extra
-        u16(central, 0);  // comment
-        u16(central, 0);  // disk
-        u16(central, 0);  // internal attributes
-        u32(central, 0);  // external attributes
-        u32(central, deslocamento);
-        central += p.nome;
+        zip.adicionar(p.nome, p.dados);
     }
-    const auto inicioCentral = static_cast<std::uint32_t>(arquivo.size());
-    arquivo += central;
-    u32(arquivo, 0x06054b50);
-    u16(arquivo, 0);
-    u16(arquivo, 0);
-    u16(arquivo, static_cast<unsigned>(partes.size()));
-    u16(arquivo, static_cast<unsigned>(partes.size()));
-    u32(arquivo, static_cast<std::uint32_t>(central.size()));
-    u32(arquivo, inicioCentral);
-    u16(arquivo, 0);
-    return arquivo;
+    zip.gravar(caminho);
 }
 
-std::string ods(std::string conteudo) {
-    return zip(
+void ods(const std::filesystem::path& caminho, const std::string& conteudo) {
+    gravar(
+        caminho,
         {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
          {"META-INF/manifest.xml",
           R"(<?xml version="1.0" encoding="UTF-8"?>)"
@@ -104,11 +50,12 @@ std::string ods(std::string conteudo) {
           R"(<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>)"
           R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
           R"(</manifest:manifest>)"},
-         {"content.xml", std::move(conteudo)}});
+         {"content.xml", conteudo}});
 }
 
-std::string xlsx(std::string folha) {
-    return zip(
+void xlsx(const std::filesystem::path& caminho, const std::string& folha) {
+    gravar(
+        caminho,
         {{"[Content_Types].xml",
           R"(<?xml version="1.0" encoding="UTF-8"?>)"
           R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
@@ -137,7 +84,7 @@ std::string xlsx(std::string folha) {
           R"(<?xml version="1.0" encoding="UTF-8"?>)"
           R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3">)"
           R"(<si><t>Código</t></si><si><t>VARDIN</t></si><si><t> 12,5 </t></si></sst>)"},
-         {"xl/worksheets/sheet1.xml", std::move(folha)}});
+         {"xl/worksheets/sheet1.xml", folha}});
 }
 
 // The file of this run, unique to the process.
@@ -175,32 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         return 0;
     }
     const std::string resto(reinterpret_cast<const char*>(dados) + 1, tamanho - 1);
-    std::string arquivo;
-    std::string_view extensao;
-    switch (dados[0] % 5) {
-        case 0:
-            arquivo = ods(resto);
-            extensao = ".ods";
-            break;
-        case 1:
-            arquivo = xlsx(resto);
-            extensao = ".xlsx";
-            break;
-        case 2:
-            arquivo = resto;
-            extensao = ".ods";
-            break;
-        case 3:
-            arquivo = resto;
-            extensao = ".xlsx";
-            break;
-        default:
-            arquivo = resto;
-            extensao = ".xls";
-            break;
+    const int modo = dados[0] % 5;
+    const char* const extensoes[] = {".ods", ".xlsx", ".ods", ".xlsx", ".xls"};
+    const auto caminho = arquivoDaVez(extensoes[modo]);
+    if (modo == 0) {
+        ods(caminho, resto);
+    } else if (modo == 1) {
+        xlsx(caminho, resto);
+    } else {
+        std::ofstream(caminho, std::ios::binary | std::ios::trunc) << resto;
     }
-    const auto caminho = arquivoDaVez(extensao);
-    { std::ofstream(caminho, std::ios::binary | std::ios::trunc) << arquivo; }
     ler(caminho);
     std::error_code erro;
     std::filesystem::remove(caminho, erro);

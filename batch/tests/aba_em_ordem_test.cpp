@@ -301,6 +301,16 @@ struct CasoDeQuebra {
     const char* motivo;
 };
 
+// The message of a workbook that does not open from the top down.
+std::string erroAoAbrir(const std::filesystem::path& caminho) {
+    try {
+        (void)PlanilhasEmArquivo().abrirEmOrdem(caminho, 1);
+    } catch (const ErroDePlanilha& e) {
+        return e.what();
+    }
+    return "the workbook opened";
+}
+
 class ArquivoQuebradoTest : public ::testing::TestWithParam<CasoDeQuebra> {};
 
 // An .ods broken in the middle of its rows: our reader's own message,
@@ -321,14 +331,8 @@ TEST_P(ArquivoQuebradoTest, AnOdsBrokenMidFileGivesTheReadersMessageOnOpening) {
     }
     const auto caminho = pasta.path() / "quebrada.ods";
     testing::gravarOdsDoConteudo(caminho, content);
-    PlanilhasEmArquivo planilhas;
-    try {
-        (void)planilhas.abrirEmOrdem(caminho, 1);
-        FAIL() << "the broken workbook opened";
-    } catch (const ErroDePlanilha& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Não foi possível ler a planilha " + caminho.string() + ": " + c.motivo);
-    }
+    EXPECT_EQ(erroAoAbrir(caminho),
+              "Não foi possível ler a planilha " + caminho.string() + ": " + c.motivo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -511,14 +515,8 @@ TEST_P(XlsxQuebradoTest, AnXlsxBrokenMidFileGivesTheReadersMessageOnOpening) {
     db::testing::TempFolder pasta;
     const auto caminho = pasta.path() / "quebrada.xlsx";
     testing::gravarXlsxDasPartes(caminho, folha, kTextosXlsx);
-    PlanilhasEmArquivo planilhas;
-    try {
-        (void)planilhas.abrirEmOrdem(caminho, 1);
-        FAIL() << "the broken workbook opened";
-    } catch (const ErroDePlanilha& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Não foi possível ler a planilha " + caminho.string() + ": " + c.motivo);
-    }
+    EXPECT_EQ(erroAoAbrir(caminho),
+              "Não foi possível ler a planilha " + caminho.string() + ": " + c.motivo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -563,14 +561,9 @@ TEST(FormatoDoZipTest, TheWorkbooksPartsTellTheFormatAndNothingElseIsRead) {
     }
     std::ofstream(pasta.path() / "texto.ods") << "não é um zip";
     for (const char* nome : {"outro.xlsx", "texto.ods"}) {
-        try {
-            (void)planilhas.abrirEmOrdem(pasta.path() / nome, 1);
-            ADD_FAILURE() << nome << " opened";
-        } catch (const ErroDePlanilha& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "A planilha " + (pasta.path() / nome).string() +
-                          " não está num formato conhecido (.xlsx, .ods, .xls)");
-        }
+        EXPECT_EQ(erroAoAbrir(pasta.path() / nome),
+                  "A planilha " + (pasta.path() / nome).string() +
+                      " não está num formato conhecido (.xlsx, .ods, .xls)");
     }
 }
 
