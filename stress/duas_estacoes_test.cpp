@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/lista.h"
+#include "db/firebird.h"
 #include "plugin/errorlog.h"
 #include "schema/gravacao.h"
 #include "stress/loja_no_servidor.h"
@@ -72,6 +74,53 @@ TEST(DuasEstacoes, UmaLinhaPresaPorOutraEstacaoCancelaAGravacaoInteiraComUmAviso
     ASSERT_TRUE(estacao.gravar());
     EXPECT_EQ(estacao.erros().size(), 1u) << estacao.erros().back();
     EXPECT_EQ(diferenca(loja.retrato(), gravado), "");
+}
+
+// A batch run that meets a family another workstation holds: the row gives
+// up after the lock timeout with the clear message, the run stops there
+// with the rows before it saved and nothing of that row written, and the
+// hold is still on when the clerk hears of it.
+TEST(DuasEstacoes, UmLoteQueEncontraUmaFamiliaPresaParaNelaSemGravarNadaDela) {
+    LojaDeTeste loja({1000101, 1000102});
+    db::FirebirdSettings ajustes;
+    ajustes.lockTimeoutSeconds = 1;
+    Estacao estacao(loja.bancos(), ajustes);
+    estacao.abrir();
+    const auto linha = [](std::int64_t codigo, double preco) {
+        batch::ItemLote i;
+        i.definirInteiro(batch::C::Codigo, codigo);
+        i.definirInteiro(batch::C::CodRef, codigo);
+        i.definirTexto(batch::C::Empresa, "SOVEL");
+        i.definirReal(batch::C::NovoPreco1, preco);
+        return i;
+    };
+    // What the first row alone leaves.
+    PedidoDeLote soAPrimeira;
+    soAPrimeira.itens = {linha(1000102, 120)};
+    ASSERT_EQ(estacao.lote(soAPrimeira).resultados.at(0).texto(batch::C::Calculado), "SIM");
+    ASSERT_TRUE(estacao.erros().empty()) << estacao.erros().front();
+    const Retrato soAPrimeiraGravada = loja.retrato();
+
+    loja.restaurar();
+    auto outra = loja.loja().connect();
+    db::Transaction segura = segurarFamilia(*outra);
+    PedidoDeLote pedido;
+    pedido.itens = {linha(1000102, 120), linha(1000101, 130)};
+    const ResultadoDoLote feito = estacao.lote(pedido);
+    EXPECT_TRUE(segura.active());
+    ASSERT_EQ(feito.resultados.size(), 2u);
+    EXPECT_EQ(feito.resultados[0].texto(batch::C::Calculado), "SIM");
+    EXPECT_EQ(feito.resultados[1].texto(batch::C::Calculado), "NÃO");
+    EXPECT_EQ(feito.cursor, std::optional<std::size_t>(1));
+    ASSERT_EQ(estacao.erros().size(), 1u);
+    EXPECT_EQ(estacao.erros().front().find(kCancelada), 0u) << estacao.erros().front();
+    const std::vector<std::string> mensagens = estacao.mensagens();
+    ASSERT_FALSE(mensagens.empty());
+    EXPECT_EQ(mensagens.back(),
+              "O lote parou no código 1000101 registro 2/2: esse registro não foi gravado; os "
+              "anteriores foram.");
+    segura.rollback();
+    EXPECT_EQ(diferenca(loja.retrato(), soAPrimeiraGravada), "");
 }
 
 // A worksheet in a process of its own (zmv-estacao-teste).
