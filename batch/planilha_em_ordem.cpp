@@ -418,7 +418,9 @@ class LeitorXml {
             std::uint32_t codigo = 0;
             const auto [p, erro] =
                 std::from_chars(inicio, nome.data() + nome.size(), codigo, hexa ? 16 : 10);
-            if (erro != std::errc() || p != nome.data() + nome.size() || codigo > 0x10FFFF) {
+            // No character of XML: NUL, the UTF-16 surrogates, past U+10FFFF.
+            if (erro != std::errc() || p != nome.data() + nome.size() || codigo == 0 ||
+                (codigo >= 0xD800 && codigo <= 0xDFFF) || codigo > 0x10FFFF) {
                 throw ErroDeLeitura("entidade inválida: &" + nome + ";");
             }
             utf8(s, codigo);

@@ -344,6 +344,10 @@ INSTANTIATE_TEST_SUITE_P(
                      R"(<table:table-row><table:table-cell office:value-type="string">)"
                      "<text:p>a &nada; b</text:p></table:table-cell></table:table-row>",
                      "entidade desconhecida: &nada;"},
+        CasoDeQuebra{"EntidadeQueNaoECaractere",
+                     R"(<table:table-row><table:table-cell office:value-type="string">)"
+                     "<text:p>a &#xD800; b</text:p></table:table-cell></table:table-row>",
+                     "entidade inválida: &#xD800;"},
         CasoDeQuebra{"NumeroInvalido",
                      R"(<table:table-row><table:table-cell office:value-type="float")"
                      R"( office:value="12,5"/></table:table-row>)",
