@@ -76,6 +76,15 @@ char minusculaAscii(char c) {
 
 }  // namespace
 
+std::string semBrancosNasPontas(std::string_view texto) {
+    const auto inicio = texto.find_first_not_of(" \t\r\n");
+    if (inicio == std::string_view::npos) {
+        return {};
+    }
+    const auto fim = texto.find_last_not_of(" \t\r\n");
+    return std::string(texto.substr(inicio, fim - inicio + 1));
+}
+
 std::string maiusculasAscii(std::string_view texto) {
     std::string out(texto);
     for (char& c : out) {

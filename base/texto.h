@@ -14,6 +14,9 @@ bool utf8Valido(std::string_view texto);
 // replaced by U+FFFD (one for each such byte); well-formed text unchanged.
 std::string utf8Saneado(std::string_view texto);
 
+// The text without the blanks, tabs and line ends at either end.
+std::string semBrancosNasPontas(std::string_view texto);
+
 // ASCII letters upper-cased; everything else as it is.
 std::string maiusculasAscii(std::string_view texto);
 

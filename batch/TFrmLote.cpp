@@ -75,15 +75,6 @@ Controle controle(std::string nome, Tipo tipo, std::string texto = {}, std::stri
     return c;
 }
 
-std::string aparar(std::string_view s) {
-    const auto inicio = s.find_first_not_of(" \t\r\n");
-    if (inicio == std::string_view::npos) {
-        return {};
-    }
-    const auto fim = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(inicio, fim - inicio + 1));
-}
-
 // A workbook cell that does not hold what its column asks for: the sheet
 // row is left out of the list and reported.
 struct CelulaRuim {
@@ -358,7 +349,7 @@ bool TFrmLote::EditarCelula(std::size_t linha, std::size_t coluna, const std::st
     }
     ItemLote& item = csDados[v[linha]];
     const C c = kColunas[coluna].campo;
-    const std::string t = aparar(texto);
+    const std::string t = base::semBrancosNasPontas(texto);
     const auto recusar = [&] {
         amb_.dialogos.erro(titulo(), "'" + texto + "' não é um valor válido para " +
                                          std::string(kColunas[coluna].titulo));
@@ -698,11 +689,11 @@ void TFrmLote::ImportarLinhas(Aba& aba) {
     for (int r = primeira;; ++r) {
         const ValorCelula valorCodigo = celula(m.Codigo, r);
         // An empty code cell ends the list: nothing to look up.
-        if (aparar(textoDaCelula(valorCodigo)).empty()) {
+        if (base::semBrancosNasPontas(textoDaCelula(valorCodigo)).empty()) {
             break;
         }
         const std::string empresa =
-            base::maiusculasAscii(aparar(textoDaCelula(celula(m.Empresa, r))));
+            base::maiusculasAscii(base::semBrancosNasPontas(textoDaCelula(celula(m.Empresa, r))));
         if (empresa == loja_) {
             std::vector<ItemLote> novos;
             try {
@@ -752,7 +743,7 @@ void TFrmLote::ImportarLinhas(Aba& aba) {
                     std::string entraSai;
                     if (!referencia && !t.EntraSaiTabela.empty()) {
                         entraSai = base::maiusculasAscii(
-                            aparar(textoDaCelula(celula(t.EntraSaiTabela, r))));
+                            base::semBrancosNasPontas(textoDaCelula(celula(t.EntraSaiTabela, r))));
                     }
                     const auto texto = [&](const std::string& letras) {
                         return referencia && !letras.empty() ? textoDaCelula(celula(letras, r))
@@ -803,7 +794,7 @@ void TFrmLote::ImportarLinhas(Aba& aba) {
                     item.definirTexto(C::Empresa, empresa);
                     const auto inteiro = [&](const std::string& letras, const std::string& s,
                                              C campoLista) {
-                        if (!referencia || letras.empty() || aparar(s).empty()) {
+                        if (!referencia || letras.empty() || base::semBrancosNasPontas(s).empty()) {
                             return;
                         }
                         const auto v = base::inteiroDoTexto(s);
@@ -819,18 +810,21 @@ void TFrmLote::ImportarLinhas(Aba& aba) {
                         }
                     }
                     inteiro(m.Flag[5], flags[5], C::Flag6);
-                    item.definirTexto(C::ABC, referencia && !m.ABC.empty()
-                                                  ? base::maiusculasAscii(aparar(abc))
-                                                  : std::string("-"));
+                    item.definirTexto(C::ABC,
+                                      referencia && !m.ABC.empty()
+                                          ? base::maiusculasAscii(base::semBrancosNasPontas(abc))
+                                          : std::string("-"));
                     for (std::size_t i = 0; i < 3; ++i) {
                         if (referencia && !m.COMPRAS[i].empty()) {
-                            item.definirTexto(C::Compras1 + i,
-                                              base::maiusculasAscii(aparar(compras[i])));
+                            item.definirTexto(
+                                C::Compras1 + i,
+                                base::maiusculasAscii(base::semBrancosNasPontas(compras[i])));
                         }
                     }
-                    item.definirTexto(C::Obs, referencia && !m.OBS.empty()
-                                                  ? base::maiusculasAscii(aparar(obs))
-                                                  : std::string("-"));
+                    item.definirTexto(C::Obs,
+                                      referencia && !m.OBS.empty()
+                                          ? base::maiusculasAscii(base::semBrancosNasPontas(obs))
+                                          : std::string("-"));
                     item.definirTexto(C::Tabela, entraSai);
                     item.definirInteiro(C::RegraPrecoCalculo, t.RegraPrecoCalculo);
                     if (!referencia && !t.Quantidade.empty()) {
@@ -865,7 +859,7 @@ void TFrmLote::ImportarLinhas(Aba& aba) {
             "registro " + std::to_string(feito) + "/" + std::to_string(total);
         definirTexto("lblProgresso", andamento);
         amb_.dialogos.status(andamento);
-        if (aparar(textoDaCelula(celula(m.Codigo, r))).empty()) {
+        if (base::semBrancosNasPontas(textoDaCelula(celula(m.Codigo, r))).empty()) {
             break;
         }
     }

@@ -4,20 +4,12 @@
 #include <variant>
 
 #include "base/numbers.h"
+#include "base/texto.h"
 #include "batch/lista.h"
 #include "forms/formulario.h"
 
 namespace zmv::batch {
 namespace {
-
-std::string aparar(std::string_view s) {
-    const auto inicio = s.find_first_not_of(" \t\r\n");
-    if (inicio == std::string_view::npos) {
-        return {};
-    }
-    const auto fim = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(inicio, fim - inicio + 1));
-}
 
 // The largest price a money field (two decimals) shows exactly.
 constexpr double kMaiorPreco = 9999999999999.99;
@@ -41,11 +33,11 @@ bool celulaEmBranco(const ValorCelula& v) {
     if (const auto* n = std::get_if<double>(&v)) {
         return *n == 0;
     }
-    return aparar(std::get<std::string>(v)).empty();
+    return base::semBrancosNasPontas(std::get<std::string>(v)).empty();
 }
 
 std::optional<double> decimalDoTexto(std::string_view texto) {
-    const std::string t = aparar(texto);
+    const std::string t = base::semBrancosNasPontas(texto);
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
         ++i;
@@ -75,7 +67,7 @@ std::optional<std::int64_t> codigoDaCelula(const ValorCelula& v) {
         return static_cast<std::int64_t>(*n);
     }
     if (const auto* t = std::get_if<std::string>(&v)) {
-        const auto codigo = base::inteiroDoTexto(aparar(*t));
+        const auto codigo = base::inteiroDoTexto(base::semBrancosNasPontas(*t));
         if (!codigo || *codigo < 0) {
             return std::nullopt;
         }

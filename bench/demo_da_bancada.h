@@ -63,6 +63,20 @@ inline const std::filesystem::path& demoNoAlvo() {
     return feito;
 }
 
+// The two sides of a measurement, one after the other, the first on even
+// rounds and the second on odd ones, so neither always runs on what the
+// other left warm.
+template <class A, class B>
+void emRodizio(std::size_t rodada, A&& primeiro, B&& segundo) {
+    if (rodada % 2 == 0) {
+        primeiro();
+        segundo();
+    } else {
+        segundo();
+        primeiro();
+    }
+}
+
 inline double mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];

@@ -99,13 +99,7 @@ void BM_GravacaoVersusComandosPuros(benchmark::State& state) {
             comandos.push_back(cronometrar([&] { benchmark::DoNotOptimize(puro.executar()); }));
         };
         const std::int64_t preparadosAntes = p.real.stats().prepares;
-        if (planilha.size() % 2 == 0) {
-            daPlanilha();
-            puros();
-        } else {
-            puros();
-            daPlanilha();
-        }
+        bench::emRodizio(planilha.size(), daPlanilha, puros);
         preparados += p.real.stats().prepares - preparadosAntes;
         comandosUmAUm.push_back(cronometrar([&] { benchmark::DoNotOptimize(umAUm.executar()); }));
     }

@@ -394,13 +394,7 @@ void BM_ImportacaoVersusBibliotecaEComandosPuros(benchmark::State& state) {
         comandos.push_back(micros(Relogio::now() - t0));
     };
     for (auto _ : state) {
-        if (total.size() % 2 == 0) {
-            daPlanilha();
-            sozinhos();
-        } else {
-            sozinhos();
-            daPlanilha();
-        }
+        bench::emRodizio(total.size(), daPlanilha, sozinhos);
     }
     const double mt = bench::mediana(total);
     const double ml = bench::mediana(leitura);

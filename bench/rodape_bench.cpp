@@ -100,13 +100,7 @@ void BM_RodapeVersusComandosPuros(benchmark::State& state) {
         const auto puros = [&] {
             comandos.push_back(cronometrar([&] { benchmark::DoNotOptimize(puro.executar()); }));
         };
-        if (planilha.size() % 2 == 0) {
-            daPlanilha();
-            puros();
-        } else {
-            puros();
-            daPlanilha();
-        }
+        bench::emRodizio(planilha.size(), daPlanilha, puros);
     }
     const db::FirebirdStats depois = real.stats();
     const double mp = bench::mediana(planilha);

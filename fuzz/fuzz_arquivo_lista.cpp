@@ -9,16 +9,9 @@
 
 #include "batch/arquivo_lista.h"
 #include "batch/lista.h"
+#include "fuzz/exigir.h"
 
-namespace {
-
-void exigir(bool condicao) {
-    if (!condicao) {
-        std::abort();
-    }
-}
-
-}  // namespace
+using zmv::fuzz::exigir;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     using namespace zmv::batch;

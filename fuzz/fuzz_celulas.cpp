@@ -14,16 +14,9 @@
 #include "batch/celulas.h"
 #include "batch/planilha.h"
 #include "forms/formulario.h"
+#include "fuzz/exigir.h"
 
-namespace {
-
-void exigir(bool condicao) {
-    if (!condicao) {
-        std::abort();
-    }
-}
-
-}  // namespace
+using zmv::fuzz::exigir;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     using namespace zmv::batch;

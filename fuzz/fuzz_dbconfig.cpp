@@ -12,16 +12,13 @@
 #include <unistd.h>
 
 #include "base/ini.h"
+#include "fuzz/exigir.h"
 #include "regras/lojas.h"
 #include "stores/diretorio.h"
 
 namespace {
 
-void exigir(bool condicao) {
-    if (!condicao) {
-        std::abort();
-    }
-}
+using zmv::fuzz::exigir;
 
 const std::filesystem::path& pasta() {
     static const std::filesystem::path p = [] {

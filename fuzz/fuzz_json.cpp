@@ -8,17 +8,10 @@
 #include <string_view>
 
 #include "base/texto.h"
+#include "fuzz/exigir.h"
 #include "script/json.h"
 
-namespace {
-
-void exigir(bool condicao) {
-    if (!condicao) {
-        std::abort();
-    }
-}
-
-}  // namespace
+using zmv::fuzz::exigir;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     const std::string_view texto(reinterpret_cast<const char*>(dados), tamanho);

@@ -16,14 +16,11 @@
 #include "batch/aba_em_memoria.h"
 #include "batch/mapa_colunas.h"
 #include "batch/planilha.h"
+#include "fuzz/exigir.h"
 
 namespace {
 
-void exigir(bool condicao) {
-    if (!condicao) {
-        std::abort();
-    }
-}
+using zmv::fuzz::exigir;
 
 const std::filesystem::path& arquivo() {
     static const std::filesystem::path p = [] {

@@ -8,14 +8,11 @@
 #include <string_view>
 
 #include "base/numbers.h"
+#include "fuzz/exigir.h"
 
 namespace {
 
-void exigir(bool condicao) {
-    if (!condicao) {
-        std::abort();
-    }
-}
+using zmv::fuzz::exigir;
 
 constexpr std::string_view kPadroes[] = {"#,###,##0",   "#,###,##0.00",  "#,##0.00", "###,##0.00",
                                          "#,###,##0.0", "#,###,###,###", "0.00",     "0.####"};

@@ -13,7 +13,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +21,7 @@
 
 #include "batch/planilha.h"
 #include "batch/tests/zip_de_teste.h"
+#include "fuzz/exigir.h"
 
 namespace {
 
@@ -102,9 +102,7 @@ void ler(const std::filesystem::path& caminho) {
     try {
         const auto aba = planilhas.abrirEmOrdem(caminho, 1);
         const int ultima = aba->ultimaLinha();
-        if (ultima < 0) {
-            std::abort();
-        }
+        zmv::fuzz::exigir(ultima >= 0);
         for (int linha = 1; linha <= ultima && linha <= kLinhasLidas; ++linha) {
             for (const std::string_view coluna : kColunas) {
                 static_cast<void>(aba->valor(std::string(coluna) + std::to_string(linha)));

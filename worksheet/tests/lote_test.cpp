@@ -34,7 +34,6 @@ namespace {
 using batch::C;
 using batch::ItemLote;
 using testing::linha;
-using testing::t;
 
 struct Produto {
     std::int64_t codigo;
@@ -98,26 +97,13 @@ class LoteTest : public ::testing::Test {
         auto c = loja.connect();
         for (const Produto& p : kProdutos) {
             c->execute(schema::carga::kInserirProduto,
-                       linha(schema::carga::kInserirProduto, {{"Codigo", p.codigo},
-                                                              {"Codigo_Referencia", p.referencia},
-                                                              {"Nome", t("PASTILHA FREIO")},
-                                                              {"Fabricante", t("TORVEL")},
-                                                              {"Filo", t("M")},
-                                                              {"Classe", t("FREIOS")},
-                                                              {"Classe_id", std::int64_t{1001}},
-                                                              {"Origem_Produto", std::int64_t{0}},
-                                                              {"cst_icms", t("00")},
-                                                              {"cst_pis", t("01")},
-                                                              {"pis", 1.65},
-                                                              {"cofins", 7.6},
-                                                              {"Vardin1", p.precos[0]},
-                                                              {"Vardin2", p.precos[1]},
-                                                              {"Vardin3", p.precos[2]},
-                                                              {"Vardin4", p.precos[3]},
-                                                              {"Vardin5", p.precos[4]},
-                                                              {"Vardin6", p.precos[5]},
-                                                              {"Custo_Saida", 10.0},
-                                                              {"Cat", 100.0}}));
+                       testing::produtoComPrecos(p.codigo, p.precos[0],
+                                                 {{"Codigo_Referencia", p.referencia},
+                                                  {"Vardin2", p.precos[1]},
+                                                  {"Vardin3", p.precos[2]},
+                                                  {"Vardin4", p.precos[3]},
+                                                  {"Vardin5", p.precos[4]},
+                                                  {"Vardin6", p.precos[5]}}));
         }
         real.setConnectionString(loja.connectionString());
         real.setCredentials(loja.credentials());
