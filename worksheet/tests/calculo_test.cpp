@@ -160,6 +160,15 @@ const std::vector<Caso>& casosDoCalculo() {
           {"ePREVIDENCIA", 2.1},  {"vPrevidencia", 4.2},  {"eFGTS", 0.55},
           {"vFGTS", 1.1},         {"eCusto", 178},        {"eLucro", 11},
           {"eFilial", 127}}},
+        // 100 - 177.75 x 100 / 200 is exactly 11.125: the margin goes to the
+        // even cent, where writing a money field would round the half up.
+        {"VARDIN, a margin exactly halfway between two cents goes to the even one",
+         "VARDIN",
+         K::Peca,
+         "B",
+         0,
+         [](TFormPrincipal&, Entradas& e) { e.pedido = 99.75; },
+         {{"eValorFabrica", 99.75}, {"eCusto", 177.75}, {"eLucro", 11.12}}},
         {"VARDIN, ordinary part of line M: ICMS 10",
          "VARDIN",
          K::Peca,
