@@ -78,6 +78,8 @@ void TFormPrincipal::SairPromoNumerica() {
     schema::flags::gravarPromoNumerica(ambiente_.AIBZMV, referenciaDoCabecalho(*this), v);
     Produto.PromoNumericaGravada = v;
     Produto.FlagsProduto.valores[1] = v;
+    // The commission field, as it stands, counts as stored from here on.
+    Produto.PromoComissaoGravada = lerInteiro("ePromoComissao");
 }
 
 void TFormPrincipal::SairPromoComissao() {

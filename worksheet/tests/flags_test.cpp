@@ -265,6 +265,32 @@ TEST_P(FlagsTest, AfterTheDialogStoredAnotherValueTheFieldAsksAgain) {
     EXPECT_TRUE(erros.empty());
 }
 
+// A stored numeric promotion takes the commission field as it stands for the
+// stored commission too: a commission change the clerk declined is then
+// asked no more.
+TEST_P(FlagsTest, StoringTheNumericPromotionTakesTheCommissionFieldAsStored) {
+    TFormPrincipal f{ambiente};
+    abrir(f);
+    carregar(f, "SOVEL", "1000101");
+    ASSERT_TRUE(f.usuarioFoca("ePromoComissao"));
+    ASSERT_TRUE(f.usuarioDigita("3"));
+    dialogos.respostas = {false};
+    ASSERT_TRUE(f.usuarioFoca("ePromoNumerica"));
+    ASSERT_EQ(f.Produto.PromoComissaoGravada, 1);
+    ASSERT_TRUE(f.usuarioDigita("5"));
+    dialogos.respostas = {true};
+    ASSERT_TRUE(f.usuarioFoca("eQuantMaxima"));
+    EXPECT_EQ(f.Produto.PromoNumericaGravada, 5);
+    EXPECT_EQ(f.Produto.PromoComissaoGravada, 3);
+    EXPECT_EQ(flagsGravadas()[0], 1);
+
+    ASSERT_TRUE(f.usuarioFoca("ePromoComissao"));
+    ASSERT_TRUE(f.usuarioFoca("eQuantMaxima"));
+    EXPECT_EQ(dialogos.doTipo("question").size(), 2u);
+    EXPECT_EQ(flagsGravadas()[0], 1);
+    EXPECT_TRUE(erros.empty());
+}
+
 TEST_P(FlagsTest, AFailedPromotionWriteAsksAgainAtTheNextLeave) {
     TFormPrincipal f{ambiente};
     abrir(f);
