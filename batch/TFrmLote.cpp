@@ -591,6 +591,11 @@ void TFrmLote::TirarTabela(std::string_view legenda) {
 void TFrmLote::Importar() {
     const auto arquivoMapa = amb_.pastaConfig / kArquivoMapa;
     TFormConfig editor(amb_.dialogos, arquivoMapa);
+    // What fails in the editor (a map that cannot be written) is reported
+    // as this window's own failures are.
+    editor.definirTratadorDeErro([this](const std::exception_ptr& erro) {
+        protegido([&erro] { std::rethrow_exception(erro); });
+    });
     editor.Preencher(LerMapaColunas(arquivoMapa));
     if (amb_.dialogos.exibirModal(editor) != TFormConfig::kConfirmado) {
         return;

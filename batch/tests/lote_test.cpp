@@ -403,6 +403,29 @@ TEST_F(LoteTest, CancellingTheEditorLeavesTheListAndTheSettingsAlone) {
     EXPECT_EQ(texto, kMapa);
 }
 
+// The editor's own failures go where the batch window's go (the error
+// reporter): a column map that cannot be written is told, and nothing is
+// imported.
+TEST_F(LoteTest, AColumnMapThatCannotBeWrittenReachesTheErrorReporter) {
+    const auto arquivo = pasta.path() / "config_columns.ini";
+    std::filesystem::create_directory(arquivo);
+    std::vector<std::string> relatados;
+    lote->definirTratadorDeErro([&relatados](const std::exception_ptr& erro) {
+        try {
+            std::rethrow_exception(erro);
+        } catch (const std::exception& e) {
+            relatados.emplace_back(e.what());
+        }
+    });
+    lote->csDados.resize(2);
+    dialogos.aoExibirModal = [](forms::Formulario& f) { f.usuarioClica("btOk"); };
+    lote->Importar();
+    EXPECT_EQ(relatados, std::vector<std::string>{"Não foi possível gravar o arquivo \"" +
+                                                  arquivo.string() + "\""});
+    EXPECT_EQ(lote->csDados.size(), 2U);
+    EXPECT_TRUE(dialogos.doTipo("open").empty());
+}
+
 TEST_F(LoteTest, TheExportOfNRowsReadsBackAsNPlusOne) {
     mapa(kMapa);
     importar(

@@ -33,8 +33,16 @@ class FormModal final : public forms::Formulario {
         b.tipo = forms::Tipo::Botao;
         adicionar(b);
         eventos("btFechar").clique = [this] { fecharModal(7); };
+        forms::Controle menu;
+        menu.nome = "pmTabela";
+        menu.tipo = forms::Tipo::Lista;
+        menu.dica = "Tirar";
+        menu.itens = {"TODAS", "50.000"};
+        adicionar(menu);
+        eventos("pmTabela").mudou = [this] { escolhas.push_back(c("pmTabela").texto); };
     }
     int fechamentos = 0;
+    std::vector<std::string> escolhas;
 
   protected:
     void aoFechar() override { ++fechamentos; }
@@ -166,6 +174,20 @@ TEST(Interpretador, ModalFormTakesTheCommandsUntilItCloses) {
     r = rodar("open /x.fdb A B\nclick btLote\n");
     EXPECT_EQ(r.codigo, 0);
     EXPECT_EQ(r.saida, abre + fecha + aviso("resultado 0 fechamentos 1"));
+}
+
+// A menu under a button is named by the button's caption; its own name
+// works as well.
+TEST(Interpretador, AMenuIsNamedByItsButtonsCaption) {
+    std::ostringstream saida;
+    DialogosScript dialogos(saida);
+    SessaoDeTeste sessao(dialogos);
+    Interpretador interp(sessao, dialogos);
+    std::istringstream in(
+        "open /x.fdb A B\nclick btLote\nchoose Tirar 50.000\nchoose pmTabela TODAS\n"
+        "click btFechar\n");
+    EXPECT_EQ(interp.executar(in), 0) << saida.str();
+    EXPECT_EQ(sessao.modal.escolhas, (std::vector<std::string>{"50.000", "TODAS"}));
 }
 
 // A script saved in Windows-1252 reads as such: what it names and types
