@@ -143,6 +143,13 @@ const forms::Controle& Interpretador::controle(const std::string& nome) {
             return *c;
         }
     }
+    // A menu that drops down under a button ("Filtrar", "Tirar Tabela") is
+    // named by the button's caption.
+    for (const auto& c : f.controles()) {
+        if (c->tipo == forms::Tipo::Lista && !c->dica.empty() && c->dica == nome) {
+            return *c;
+        }
+    }
     throw ErroDeScript("controle desconhecido: " + nome);
 }
 

@@ -33,6 +33,14 @@ class FormModal final : public forms::Formulario {
         b.tipo = forms::Tipo::Botao;
         adicionar(b);
         eventos("btFechar").clique = [this] { fecharModal(7); };
+        // A button that drops a menu down: its caption is the menu's.
+        forms::Controle menu;
+        menu.nome = "pmFiltrar";
+        menu.tipo = forms::Tipo::Lista;
+        menu.dica = "Filtrar";
+        menu.itens = {"Um", "Dois"};
+        adicionar(menu);
+        eventos("pmFiltrar").mudou = [this] { fecharModal(10 + c("pmFiltrar").selecionado); };
     }
     int fechamentos = 0;
 
@@ -162,6 +170,10 @@ TEST(Interpretador, ModalFormTakesTheCommandsUntilItCloses) {
     EXPECT_EQ(r.codigo, 0);
     EXPECT_EQ(r.saida, abre + "{\"focused\":\"\"}\n" + fecha + aviso("resultado 7 fechamentos 1") +
                            "{\"focused\":\"btLote\"}\n");
+    // A menu is named by the caption of its button.
+    r = rodar("open /x.fdb A B\nclick btLote\nchoose Filtrar Dois\n");
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida, abre + fecha + aviso("resultado 11 fechamentos 1"));
     // The script ends with the form open: it closes as its window would.
     r = rodar("open /x.fdb A B\nclick btLote\n");
     EXPECT_EQ(r.codigo, 0);
