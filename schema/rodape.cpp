@@ -21,13 +21,14 @@ constexpr std::string_view kVendas = R"(SELECT CAST(m.data AS DATE) AS Data, i.c
        i.tipo_pagamento
  ORDER BY 1, 2, 4, 5)";
 
+// The entry of the summary's day, also where either date keeps a time.
 constexpr std::string_view kUltimaChegada = R"(SELECT FIRST 1 r.data AS Data,
        r.quantidade AS Quantidade, r.estoque_anterior AS Estoque_Anterior,
        e.fornecedor AS Fornecedor, e.obs AS Obs
   FROM entradaresumo r
   JOIN entradas e ON e.codpro = r.id
  WHERE r.id = :Codigo
-   AND e.data = r.data
+   AND CAST(e.data AS DATE) = CAST(r.data AS DATE)
    AND e.quant = r.quantidade
  ORDER BY r.data DESC, e.id DESC)";
 

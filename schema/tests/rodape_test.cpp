@@ -1,6 +1,7 @@
-// The footer's sales read against order tables whose order date is a DATE,
-// as in our schema, or a TIMESTAMP, as another hand may build it: the age of
-// a sale is counted in days between its day and the database's date.
+// The footer's reads against tables whose order and entry dates are a DATE,
+// as in our schema, or a TIMESTAMP, as another hand may build them: the age
+// of a sale is counted in days between its day and the database's date, and
+// an arrival matches its entry by the day.
 #include "schema/rodape.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +34,17 @@ class VendasDoRodapeTest : public ::testing::TestWithParam<TipoDaData> {
             "custo NUMERIC(15,4), tipo_pagamento INTEGER)");
     }
 
-    // An order of `dias` days ago, placed at 18:00 where the column keeps
-    // the time, with one item of family 1000101.
+    // An order of `dias` days ago with one item of family 1000101.
+    // A day as the column under test holds it: at 18:00 where it keeps the
+    // time.
+    static db::Value dataDaColuna(const base::Date& dia) {
+        return std::string(GetParam().coluna) == "DATE"
+                   ? db::Value{dia}
+                   : db::Value{base::DateTime{dia, base::Time{18, 0, 0, 0}}};
+    }
+
     void venda(std::int64_t pedido, int dias) {
-        const base::Date dia = base::somarDias(base::hoje(), -dias);
-        const db::Value data = std::string(GetParam().coluna) == "DATE"
-                                   ? db::Value{dia}
-                                   : db::Value{base::DateTime{dia, base::Time{18, 0, 0, 0}}};
+        const db::Value data = dataDaColuna(base::somarDias(base::hoje(), -dias));
         conexao_->execute(
             "INSERT INTO pedidos_mestre (pedido, data, tipo_pedido) "
             "VALUES (:pedido, :data, 'VENDA')",
@@ -66,6 +71,32 @@ TEST_P(VendasDoRodapeTest, TheAgeOfASaleIsTheDaysFromItsDay) {
     EXPECT_EQ(linhas[1].date("Data"), base::somarDias(base::hoje(), -30));
     EXPECT_EQ(linhas[1].integer("Dias"), 30);
     EXPECT_EQ(linhas[1].number("Lucro"), 4);
+}
+
+// The last arrival: the summary's day matches the entry of that day, also
+// where the entry keeps the time it was made.
+TEST_P(VendasDoRodapeTest, TheLastArrivalMatchesItsEntryByDay) {
+    conexao_->executeDefinition(
+        "CREATE TABLE entradaresumo (id INTEGER, data DATE, quantidade NUMERIC(15,3), "
+        "estoque_anterior INTEGER)");
+    conexao_->executeDefinition(std::string("CREATE TABLE entradas (id INTEGER, codpro INTEGER, "
+                                            "data ") +
+                                GetParam().coluna +
+                                ", quant NUMERIC(15,3), obs VARCHAR(60), fornecedor VARCHAR(60), "
+                                "cod_fornecedor INTEGER)");
+    const base::Date dia = base::somarDias(base::hoje(), -10);
+    conexao_->execute(
+        "INSERT INTO entradaresumo (id, data, quantidade, estoque_anterior) "
+        "VALUES (1000101, :data, 6, 9)",
+        {{"data", dia}});
+    conexao_->execute(
+        "INSERT INTO entradas (id, codpro, data, quant, obs, fornecedor, cod_fornecedor) "
+        "VALUES (1, 1000101, :data, 6, 'LANCAMENTO NF 1', 'CENTRAL DAS MOTOS', 7)",
+        {{"data", dataDaColuna(dia)}});
+    const auto chegada = rodape::ultimaChegada(*conexao_, 1000101);
+    ASSERT_TRUE(chegada.has_value());
+    EXPECT_EQ(chegada->date("Data"), dia);
+    EXPECT_EQ(chegada->text("Fornecedor"), "CENTRAL DAS MOTOS");
 }
 
 INSTANTIATE_TEST_SUITE_P(Colunas, VendasDoRodapeTest,
