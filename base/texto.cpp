@@ -119,4 +119,22 @@ std::string minusculas(std::string_view texto) {
     return resultado;
 }
 
+std::string maiusculas(std::string_view texto) {
+    std::string resultado(texto);
+    for (std::size_t i = 0; i < resultado.size(); ++i) {
+        char& c = resultado[i];
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        } else if (c == '\xC3' && i + 1 < resultado.size()) {
+            // U+00E0..U+00FE are C3 A0..C3 BE; their capitals are 0x20 below.
+            const auto segundo = static_cast<unsigned char>(resultado[i + 1]);
+            if (segundo >= 0xA0 && segundo <= 0xBE && segundo != 0xB7) {
+                resultado[i + 1] = static_cast<char>(segundo - 0x20);
+            }
+            ++i;
+        }
+    }
+    return resultado;
+}
+
 }  // namespace zmv::base

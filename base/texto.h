@@ -27,4 +27,8 @@ bool iguaisSemCaixaAscii(std::string_view a, std::string_view b);
 // multiplication sign) lower-cased: what paths and host names may hold.
 std::string minusculas(std::string_view texto);
 
+// ASCII letters and the small letters of Latin-1 (à to þ but the division
+// sign) upper-cased: Portuguese text in capitals ("não" gives "NÃO").
+std::string maiusculas(std::string_view texto);
+
 }  // namespace zmv::base

@@ -328,16 +328,22 @@ void TFormConfig::Preencher(const MapaColunas& m) {
 
 bool TFormConfig::Gravar() {
     base::IniFile ini(arquivo_);
+    bool escreveu = false;
     const auto inteiro = [&](std::string_view secao, std::string_view chave,
                              const std::string& campo) {
         const std::string& t = texto(campo);
         const auto v = base::inteiroDoTexto(t);
         if (!v || t.find_first_of(" +") != std::string::npos) {
-            ini.salvar(arquivo_);
+            // The keys before this one stay written; with none written the
+            // file is left as it is (or not there).
+            if (escreveu) {
+                ini.salvar(arquivo_);
+            }
             dialogos_.erro("Erro", "'" + t + "' não é um valor inteiro válido");
             return false;
         }
         ini.escrever(secao, chave, std::to_string(*v));
+        escreveu = true;
         return true;
     };
     if (!inteiro("LINHA", "Cabecalho", "eCabecalho") || !inteiro("ABA", "Aba", "eAba")) {

@@ -698,7 +698,7 @@ void TFrmLote::ImportarLinhas(Aba& aba) {
             break;
         }
         const std::string empresa =
-            base::maiusculasAscii(base::semBrancosNasPontas(textoDaCelula(celula(m.Empresa, r))));
+            base::maiusculas(base::semBrancosNasPontas(textoDaCelula(celula(m.Empresa, r))));
         if (empresa == loja_) {
             std::vector<ItemLote> novos;
             try {
@@ -747,7 +747,7 @@ void TFrmLote::ImportarLinhas(Aba& aba) {
 
                     std::string entraSai;
                     if (!referencia && !t.EntraSaiTabela.empty()) {
-                        entraSai = base::maiusculasAscii(
+                        entraSai = base::maiusculas(
                             base::semBrancosNasPontas(textoDaCelula(celula(t.EntraSaiTabela, r))));
                     }
                     const auto texto = [&](const std::string& letras) {
@@ -815,21 +815,19 @@ void TFrmLote::ImportarLinhas(Aba& aba) {
                         }
                     }
                     inteiro(m.Flag[5], flags[5], C::Flag6);
-                    item.definirTexto(C::ABC,
-                                      referencia && !m.ABC.empty()
-                                          ? base::maiusculasAscii(base::semBrancosNasPontas(abc))
-                                          : std::string("-"));
+                    item.definirTexto(C::ABC, referencia && !m.ABC.empty()
+                                                  ? base::maiusculas(base::semBrancosNasPontas(abc))
+                                                  : std::string("-"));
                     for (std::size_t i = 0; i < 3; ++i) {
                         if (referencia && !m.COMPRAS[i].empty()) {
                             item.definirTexto(
                                 C::Compras1 + i,
-                                base::maiusculasAscii(base::semBrancosNasPontas(compras[i])));
+                                base::maiusculas(base::semBrancosNasPontas(compras[i])));
                         }
                     }
-                    item.definirTexto(C::Obs,
-                                      referencia && !m.OBS.empty()
-                                          ? base::maiusculasAscii(base::semBrancosNasPontas(obs))
-                                          : std::string("-"));
+                    item.definirTexto(C::Obs, referencia && !m.OBS.empty()
+                                                  ? base::maiusculas(base::semBrancosNasPontas(obs))
+                                                  : std::string("-"));
                     item.definirTexto(C::Tabela, entraSai);
                     item.definirInteiro(C::RegraPrecoCalculo, t.RegraPrecoCalculo);
                     if (!referencia && !t.Quantidade.empty()) {

@@ -5,8 +5,11 @@
 namespace zmv::schema::rodape {
 namespace {
 
-constexpr std::string_view kVendas = R"(SELECT m.data AS Data, i.codigo AS Codigo,
-       CAST(CURRENT_DATE - m.data AS INTEGER) AS Dias, m.tipo_pedido AS Tipo,
+// The order date is taken as its day: the age of a sale is the days between
+// its day and the database's date, also where the column keeps the time of
+// the order (a TIMESTAMP, which CURRENT_DATE cannot be subtracted from).
+constexpr std::string_view kVendas = R"(SELECT CAST(m.data AS DATE) AS Data, i.codigo AS Codigo,
+       CURRENT_DATE - CAST(m.data AS DATE) AS Dias, m.tipo_pedido AS Tipo,
        i.tipo_pagamento AS Pagamento, SUM(i.quantidade) AS Quantidade,
        SUM(i.quantidade * i.valor_unitario) AS Vendas,
        SUM(i.quantidade * (i.valor_unitario - i.custo)) AS Lucro
@@ -14,17 +17,18 @@ constexpr std::string_view kVendas = R"(SELECT m.data AS Data, i.codigo AS Codig
   JOIN pedidos_produtos i ON i.cod_pedido = m.pedido
  WHERE i.codigo_referencia = :Referencia
    AND m.data >= CURRENT_DATE - 366
- GROUP BY m.data, i.codigo, CAST(CURRENT_DATE - m.data AS INTEGER), m.tipo_pedido,
+ GROUP BY CAST(m.data AS DATE), i.codigo, CURRENT_DATE - CAST(m.data AS DATE), m.tipo_pedido,
        i.tipo_pagamento
- ORDER BY m.data, i.codigo, m.tipo_pedido, i.tipo_pagamento)";
+ ORDER BY 1, 2, 4, 5)";
 
+// The entry of the summary's day, also where either date keeps a time.
 constexpr std::string_view kUltimaChegada = R"(SELECT FIRST 1 r.data AS Data,
        r.quantidade AS Quantidade, r.estoque_anterior AS Estoque_Anterior,
        e.fornecedor AS Fornecedor, e.obs AS Obs
   FROM entradaresumo r
   JOIN entradas e ON e.codpro = r.id
  WHERE r.id = :Codigo
-   AND e.data = r.data
+   AND CAST(e.data AS DATE) = CAST(r.data AS DATE)
    AND e.quant = r.quantidade
  ORDER BY r.data DESC, e.id DESC)";
 

@@ -106,6 +106,7 @@ TEST(Texto, CaseFoldingOfNamesAndPaths) {
     EXPECT_FALSE(iguaisSemCaixaAscii("A", "AB"));
     EXPECT_EQ(minusculas("D:\\ZMV\\Lojas\\DORNAÇA\\ÀÉÎÕÜ×Þ.FDB"),
               "d:\\zmv\\lojas\\dornaça\\àéîõü×þ.fdb");
+    EXPECT_EQ(maiusculas("não, à vista: çéîõü÷þß ÿ"), "NÃO, À VISTA: ÇÉÎÕÜ÷Þß ÿ");
 }
 
 }  // namespace

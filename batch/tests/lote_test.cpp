@@ -290,6 +290,22 @@ TEST_F(LoteTest, ImportExpandsFamiliesOfTheStoreAndPassesOverTheOthers) {
     EXPECT_TRUE(dialogos.doTipo("error").empty());
 }
 
+// The texts the import stores in upper case are Portuguese: accented
+// letters are upper-cased too, and the store cell compares so.
+TEST_F(LoteTest, TextsInUpperCaseHaveTheirAccentedLettersInUpperCase) {
+    mapa(
+        "[LINHA]\r\nCabecalho=1\r\n[ABA]\r\nAba=1\r\n[COLUNA]\r\nCodigo=A\r\n"
+        "Empresa=B\r\nABC=C\r\n[COMPRAS]\r\nCOMPRAS3=D\r\nOBS=E\r\n[NORMAL]\r\nPreco1=F\r\n"
+        "[50000]\r\nEntraSaiTabela=G\r\n");
+    importar({kTitulos,
+              {1000101.0, s("VARDIN"), s("ç"), s(" não "), s(" sem previsão, çà "), 35.5, s("é")}});
+    const ItemLote& ref = linha(1000101);
+    EXPECT_EQ(ref.texto(C::ABC), "Ç");
+    EXPECT_EQ(ref.texto(C::Compras3), "NÃO");
+    EXPECT_EQ(ref.texto(C::Obs), "SEM PREVISÃO, ÇÀ");
+    EXPECT_EQ(linha(5000101).texto(C::Tabela), "É");
+}
+
 TEST_F(LoteTest, AFirstEmptyCodeCellImportsNothing) {
     mapa(kMapa);
     importar({kTitulos, {{}, s("VARDIN"), 35.5}, {1000101.0, s("VARDIN"), 35.5}});

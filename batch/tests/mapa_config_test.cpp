@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,42 @@ TEST_F(ConfigTest, AHeaderOrSheetThatIsNotAWholeNumberStopsTheWritingThere) {
     EXPECT_EQ(ini.ler("LINHA", "Cabecalho"), "3");
     EXPECT_EQ(ini.secoes(), std::vector<std::string>{"LINHA"});
 }
+
+// A title row that is not a whole number stops the writing before any key:
+// the file is as it was, and one that was not there is still not there (a
+// file without keys would read as title row and worksheet 1).
+struct ArquivoAntes {
+    const char* nome;
+    std::optional<std::string> texto;  // nothing: no file
+};
+
+class TituloRuimTest : public ConfigTest, public ::testing::WithParamInterface<ArquivoAntes> {};
+
+TEST_P(TituloRuimTest, ATitleRowThatIsNotAWholeNumberLeavesTheFileAsItWas) {
+    if (GetParam().texto) {
+        gravar(*GetParam().texto);
+    }
+    abrir();
+    config->definirTexto("eCabecalho", "");
+    config->definirTexto("eAba", "1");
+    config->clicar("btOk");
+    EXPECT_TRUE(config->modalAberto());
+    ASSERT_EQ(dialogos.doTipo("error").size(), 1U);
+    EXPECT_EQ(dialogos.doTipo("error")[0].texto, "'' não é um valor inteiro válido");
+    ASSERT_EQ(std::filesystem::exists(arquivo()), GetParam().texto.has_value());
+    if (GetParam().texto) {
+        std::ifstream in(arquivo(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), *GetParam().texto);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TituloRuimTest,
+    ::testing::Values(ArquivoAntes{"SemArquivo", std::nullopt},
+                      // Written by hand: no blank line between sections.
+                      ArquivoAntes{"ComArquivo",
+                                   "[LINHA]\r\nCabecalho=2\r\n[COLUNA]\r\nCodigo=a\r\n"}),
+    [](const auto& i) { return std::string(i.param.nome); });
 
 TEST_F(ConfigTest, EscAndCancelarLeaveTheFileUntouched) {
     abrir();
