@@ -5,6 +5,7 @@
 // Every query runs on the working connection, on the chosen store's
 // database, except the headquarters prices, read on the VARDIN database.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -429,8 +430,9 @@ void TFormPrincipal::RestaurarUltimoCalculo() {
     MostrarStatus(kVerificandoCalculo);
     const std::int64_t referencia = base::inteiroDoTexto(c("lblCodigo").texto).value_or(0);
     const auto linha = schema::produtos::calculo(ambiente_.AIBZMV, referencia);
-    // 3, 4.
-    if (lerInteiro("eCAT") < 1) {
+    // 3, 4. eCAT as a whole number is its digits before the comma, as the
+    // save writes it: 0,50 is below 1.
+    if (std::trunc(ler("eCAT")) < 1) {
         escrever("eCAT", linha ? numero(*linha, "CAT") : 0);
     }
     mostrar("Label30", false);

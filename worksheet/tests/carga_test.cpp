@@ -541,13 +541,22 @@ TEST_P(CargaTest, CatIsTheProductsOwnOnlyAtSovel) {
         double carregado;
     };
     const std::vector<Caso> casos = {
-        {"SOVEL", 3000001, 50.0, "50,00", 50},    {"SOVEL", 3000002, std::nullopt, "100,00", 100},
-        {"SOVEL", 3000003, 0.0, "100,00", 100},   {"KELMARO", 3000001, 50.0, "100,00", 50},
+        {"SOVEL", 3000001, 50.0, "50,00", 50},
+        {"SOVEL", 3000002, std::nullopt, "100,00", 100},
+        {"SOVEL", 3000003, 0.0, "100,00", 100},
+        {"KELMARO", 3000001, 50.0, "100,00", 50},
         {"TALUSSO", 3000001, 50.0, "100,00", 50},
+        // Below 1 as a whole number (its digits before the comma): the CAT of
+        // the stored calculation, 0 without one.
+        {"SOVEL", 3000004, 0.5, "0,00", 0.5},
+        {"SOVEL", 3000005, 0.5, "80,00", 0.5},
     };
     {
         auto c = loja.connect();
-        for (std::int64_t codigo : {3000001, 3000002, 3000003}) {
+        c->execute(schema::carga::kInserirCalculo,
+                   linha(schema::carga::kInserirCalculo,
+                         {{"Codigo", std::int64_t{3000005}}, {"CAT", std::int64_t{80}}}));
+        for (std::int64_t codigo : {3000001, 3000002, 3000003, 3000004, 3000005}) {
             const auto& caso = *std::find_if(casos.begin(), casos.end(),
                                              [&](const Caso& x) { return x.codigo == codigo; });
             c->execute(schema::carga::kInserirProduto,
