@@ -6,6 +6,9 @@
 namespace zmv::script {
 
 void DialogosScript::emitir(const std::string& linhaJson) {
+    if (silencio_) {
+        return;
+    }
     saida_ << linhaJson << '\n' << std::flush;
 }
 
@@ -36,6 +39,9 @@ bool DialogosScript::perguntar(std::string_view titulo, std::string_view texto, 
     ObjetoJson o;
     o.texto("dialog", "question").texto("caption", titulo).texto("text", texto);
     bool sim = simPadrao;
+    if (silencio_) {
+        return false;
+    }
     if (respostas_.empty()) {
         o.texto("answer", sim ? "yes" : "no").logico("defaulted", true);
     } else {
@@ -52,6 +58,9 @@ std::optional<std::string> DialogosScript::arquivo(const char* tipo, std::string
     ObjetoJson o;
     o.texto("dialog", tipo).texto("caption", titulo);
     std::optional<std::string> escolha;
+    if (silencio_) {
+        return escolha;
+    }
     if (arquivos_.empty()) {
         o.texto("answer", "cancel").logico("defaulted", true);
     } else {

@@ -23,6 +23,9 @@ class DialogosScript final : public forms::Dialogos {
         arquivos_.push_back(std::move(caminho));
     }
     void emitir(const std::string& linhaJson);
+    // Silenced, nothing is printed and every question is answered No, as
+    // a dialog closed by its window's close box.
+    void silenciar(bool sim) { silencio_ = sim; }
     // Who plays the script's commands on a modal form until it closes.
     void definirModal(std::function<void(forms::Formulario&)> f) { modal_ = std::move(f); }
 
@@ -46,6 +49,7 @@ class DialogosScript final : public forms::Dialogos {
     std::deque<std::string> respostas_;
     std::deque<std::optional<std::string>> arquivos_;
     std::function<void(forms::Formulario&)> modal_;
+    bool silencio_ = false;
 };
 
 }  // namespace zmv::script

@@ -80,7 +80,11 @@ int Interpretador::executar(std::istream& script) {
         while (proximoComando()) {
         }
     } catch (const ErroDeScript& e) {
-        dialogos_.emitir(ObjetoJson().texto("script_error", e.what()).str());
+        erro_ = e.what();
+    }
+    if (erro_) {
+        dialogos_.silenciar(false);
+        dialogos_.emitir(ObjetoJson().texto("script_error", *erro_).str());
         return 2;
     }
     return 0;
@@ -88,7 +92,7 @@ int Interpretador::executar(std::istream& script) {
 
 bool Interpretador::proximoComando() {
     std::string linha;
-    if (!std::getline(*script_, linha)) {
+    if (erro_ || !std::getline(*script_, linha)) {
         return false;
     }
     // A script saved by a Windows editor in its code page is read as such.
@@ -112,6 +116,11 @@ void Interpretador::modal(forms::Formulario& form, const std::function<bool()>& 
     try {
         while (aberto() && proximoComando()) {
         }
+    } catch (const ErroDeScript& e) {
+        // The form closes as its window would; what its handlers do then
+        // is not shown, and asks nothing of the script.
+        erro_ = e.what();
+        dialogos_.silenciar(true);
     } catch (...) {
         modais_.pop_back();
         throw;

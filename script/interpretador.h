@@ -4,6 +4,7 @@
 // ones the plug-in runs; only the dialogs and the view are headless.
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -57,6 +58,10 @@ class Interpretador {
     DialogosScript& dialogos_;
     std::istream* script_ = nullptr;
     std::vector<forms::Formulario*> modais_;
+    // A script error met inside a modal form: the form's own handlers must
+    // not take it for a failure of theirs, so it is kept here, no further
+    // command is read and the script stops once the forms have closed.
+    std::optional<std::string> erro_;
 };
 
 }  // namespace zmv::script

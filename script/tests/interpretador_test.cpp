@@ -1,6 +1,7 @@
 #include "script/interpretador.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <sstream>
 
@@ -66,10 +67,15 @@ class SessaoDeTeste final : public Sessao {
         auto& lista = add("eLojas", forms::Tipo::Lista, 4);
         lista.itens = {"VARDIN", "SOVEL"};
         add("btLote", forms::Tipo::Botao, 5);
+        // Like the worksheet's handlers, this one reports what fails in it.
         form.eventos("btLote").clique = [this] {
-            const int r = dialogos.exibirModal(modal);
-            dialogos.informacao("T", "resultado " + std::to_string(r) + " fechamentos " +
-                                         std::to_string(modal.fechamentos));
+            try {
+                const int r = dialogos.exibirModal(modal);
+                dialogos.informacao("T", "resultado " + std::to_string(r) + " fechamentos " +
+                                             std::to_string(modal.fechamentos));
+            } catch (const std::exception& e) {
+                dialogos.erro("T", e.what());
+            }
         };
         form.eventos("btGravar").clique = [this] {
             if (dialogos.perguntar("Confirmação", "Gravar?", false)) {
@@ -174,6 +180,21 @@ TEST(Interpretador, ModalFormTakesTheCommandsUntilItCloses) {
     r = rodar("open /x.fdb A B\nclick btLote\n");
     EXPECT_EQ(r.codigo, 0);
     EXPECT_EQ(r.saida, abre + fecha + aviso("resultado 0 fechamentos 1"));
+}
+
+// A script error inside a modal form stops the script there, with exit code
+// 2, however the form's handlers deal with failures of their own: the form
+// closes as its window would, nothing after it is printed and no later
+// command runs.
+TEST(Interpretador, AScriptErrorInsideAModalFormStopsTheScript) {
+    for (const char* erro : {"bogus", "click nada", "key F12"}) {
+        const Rodada r = rodar(std::string("open /x.fdb A B\nclick btLote\n") + erro +
+                               "\nfocused\nclick btGravar\n");
+        EXPECT_EQ(r.codigo, 2) << erro;
+        EXPECT_EQ(r.saida.find("{\"form\":\"TModal\",\"shown\":true}\n{\"script_error\":"), 0u)
+            << r.saida;
+        EXPECT_EQ(std::count(r.saida.begin(), r.saida.end(), '\n'), 2) << r.saida;
+    }
 }
 
 // A menu under a button is named by the button's caption; its own name
