@@ -416,9 +416,8 @@ bool Execucao::Iniciar() {
     if (!simular_) {
         const std::string n = std::to_string(lista_.size());
         const std::string pergunta =
-            op_.ListaComPrecos && op_.NaoCalcular
-                ? "Deseja apena atualizar os preços de todos os " + n + " itens?"
-                : "Deseja calcular todos os " + n + " itens?";
+            op_.NaoCalcular ? "Deseja apena atualizar os preços de todos os " + n + " itens?"
+                            : "Deseja calcular todos os " + n + " itens?";
         if (!amb_.dialogos.perguntar("Confirmação", pergunta, false)) {
             Desistir();
             return false;

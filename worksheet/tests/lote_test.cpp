@@ -528,6 +528,44 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRecusa{"OutraLoja", true, true, "KELMARO", {"Cálculo não realizado."}}),
     [](const ::testing::TestParamInfo<CasoRecusa>& caso) { return caso.param.nome; });
 
+// The question names the mode of the "Não calcular" box as the window hands
+// it over, also on a list without prices (the box stays ticked, though
+// disabled, after a second import without prices).
+struct CasoPergunta {
+    std::string nome;
+    bool comPrecos;
+    bool naoCalcular;
+    std::string pergunta;
+};
+
+void PrintTo(const CasoPergunta& caso, std::ostream* os) {
+    *os << caso.nome;
+}
+
+class LotePerguntaTest : public LoteTest, public ::testing::WithParamInterface<CasoPergunta> {};
+
+TEST_P(LotePerguntaTest, TheQuestionFollowsTheNaoCalcularBox) {
+    const CasoPergunta& caso = GetParam();
+    abrir();
+    Lista lista;
+    lista.comPrecos = caso.comPrecos;
+    lista.naoCalcular = caso.naoCalcular;
+    lista.itens = {item(1000102), item(1000103)};
+    rodar(lista, false);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(textosDe("question"), (std::vector<std::string>{caso.pergunta}));
+    EXPECT_TRUE(conexao.writes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LotePerguntaTest,
+    ::testing::Values(CasoPergunta{"Calcular", true, false, "Deseja calcular todos os 2 itens?"},
+                      CasoPergunta{"SemPrecosACalcular", false, false,
+                                   "Deseja calcular todos os 2 itens?"},
+                      CasoPergunta{"NaoCalcularSemPrecos", false, true,
+                                   "Deseja apena atualizar os preços de todos os 2 itens?"}),
+    [](const ::testing::TestParamInfo<CasoPergunta>& caso) { return caso.param.nome; });
+
 // ---- a run stopped midway ---------------------------------------------------------
 
 TEST_F(LoteTest, ADatabaseErrorInARowsSaveKeepsTheRowsBeforeAndNothingOfThatRow) {
