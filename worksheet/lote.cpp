@@ -894,12 +894,12 @@ void Execucao::Executar() {
                     tx.rollback();
                     item.definirTexto(C::Calculado, kNao);
                     ++diferentes;
-                    continue;
+                } else {
+                    confirmando = true;
+                    tx.commit();
+                    confirmando = false;
+                    item = std::move(linha);
                 }
-                confirmando = true;
-                tx.commit();
-                confirmando = false;
-                item = std::move(linha);
             } catch (...) {
                 // The transaction rolled back: nothing of this row stays;
                 // unless the connection died on the commit, which the

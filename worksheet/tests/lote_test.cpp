@@ -759,6 +759,35 @@ TEST_F(LoteSimuladoTest, ARowWhoseResultChangedSinceTheDryRunIsNotWritten) {
                   "1 registro(s) não foram gravados: o resultado não era mais o da simulação."}));
 }
 
+// "Parar" during a row that is not written because it no longer gives what
+// the dry run showed still ends the run there.
+TEST_F(LoteSimuladoTest, PararOnARowNoLongerAsShownEndsTheRunAtThatRow) {
+    abrir();
+    Lista lista;
+    lista.itens = {comPrecos(item(1000101), {60, 61, 62, 63, 64, 65}, 1),
+                   comPrecos(item(1000102), {70, 71, 72, 73, 74, 75}, 1),
+                   comPrecos(item(1000103), {80, 81, 82, 83, 84, 85}, 1)};
+    simularEExecutar(lista, [&] {
+        real.execute(
+            schema::carga::kInserirCalculo,
+            linha(schema::carga::kInserirCalculo, {{"Codigo", std::int64_t{1000102}},
+                                                   {"Codigo_Referencia", std::int64_t{1000102}},
+                                                   {"Nota_Fiscal", 25.0},
+                                                   {"Pedido", 25.0},
+                                                   {"CAT", 100.0}}));
+        dialogos.aoStatus = [&](std::string_view texto) {
+            if (texto == "Calculando o código 1000102 registro 2/3") {
+                EXPECT_TRUE(f.usuarioClica("btPararLote"));
+            }
+        };
+    });
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(marcas(), (std::vector<std::string>{"SIM", "NÃO", ""}));
+    EXPECT_EQ(precos(1000101), (std::array<double, 6>{60, 61, 62, 63, 64, 65}));
+    EXPECT_EQ(precos(1000102), kProdutos[2].precos);
+    EXPECT_EQ(precos(1000103), kProdutos[3].precos);
+}
+
 TEST_F(LoteSimuladoTest, AListEditedAfterTheDryRunRunsAsAnyOther) {
     abrir();
     Lista lista;
