@@ -689,6 +689,8 @@ void Execucao::Encerrar(std::optional<std::size_t> falhou) {
             resultados.csDados = lista_;
         }
         resultados.habilitar("btExecutar", false);
+        // The run is over: there is nothing left to try.
+        resultados.habilitar("btSimular", false);
         // The row the run stopped at is the current one.
         if (falhou) {
             resultados.moverCursor(*falhou);

@@ -145,6 +145,7 @@ class LoteTest : public ::testing::Test {
             resultados = lote.csDados;
             cursorDosResultados = lote.cursor();
             executarNosResultados = lote.c("btExecutar").habilitado;
+            simularNosResultados = lote.c("btSimular").habilitado;
             modosNosResultados = f.LoteEmExecucao || !f.MarcaLote;
         };
         conexao.clearWrites();
@@ -191,6 +192,7 @@ class LoteTest : public ::testing::Test {
     std::vector<ItemLote> resultados;
     std::size_t cursorDosResultados = 0;
     bool executarNosResultados = true;
+    bool simularNosResultados = true;
     bool modosNosResultados = true;
     int janelas = 0;
 };
@@ -240,10 +242,11 @@ TEST_F(LoteTest, AListWithoutPricesWritesTheMarksAndARowIsDoneByItsOwnFlagsOnly)
     EXPECT_TRUE(f.ArquivoLote.empty());
     EXPECT_TRUE(f.c("eRodape").marcado);
     EXPECT_EQ(f.nomeDoFoco(), "eCodigo");
-    // The results window read the marked list back, could not run it again,
-    // and was shown while the modes were already off.
+    // The results window read the marked list back, could neither run nor
+    // try it again, and was shown while the modes were already off.
     EXPECT_EQ(janelas, 2);
     EXPECT_FALSE(executarNosResultados);
+    EXPECT_FALSE(simularNosResultados);
     EXPECT_FALSE(modosNosResultados);
     EXPECT_EQ(batch::LerLista(pasta.path() / "ListaCalculo" / "CalcTemp.xml"), resultados);
 }
