@@ -395,15 +395,19 @@ std::filesystem::path TFrmLote::ArquivoDaLista() const {
     return amb_.pastaLista / kArquivoLista;
 }
 
+void TFrmLote::DefinirLista(std::vector<ItemLote> itens) {
+    csDados = std::move(itens);
+    cursor_ = 0;
+    AtualizarQtd();
+}
+
 bool TFrmLote::CarregarLista(const std::filesystem::path& arquivo) {
     try {
-        csDados = LerLista(arquivo);
+        DefinirLista(LerLista(arquivo));
     } catch (const ErroDeLista& e) {
         amb_.dialogos.erro(titulo(), e.what());
         return false;
     }
-    cursor_ = 0;
-    AtualizarQtd();
     return true;
 }
 

@@ -87,6 +87,9 @@ class TFrmLote : public forms::Formulario, public forms::Grade {
     enum class Filtro { Todos, NaoCalculado, LucroNegativo };
     Filtro filtro() const { return filtro_; }
     std::size_t cursor() const { return cursor_; }
+    // Replaces the list by `itens`, the cursor on the first row and the
+    // count shown.
+    void DefinirLista(std::vector<ItemLote> itens);
     // Replaces the list by a saved one; false, with the reader's message
     // shown, when the file is not a list.
     bool CarregarLista(const std::filesystem::path& arquivo);

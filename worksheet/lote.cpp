@@ -378,7 +378,7 @@ bool Execucao::AbrirJanela(bool deNovo) {
         });
         if (deNovo) {
             // The list and options the dry run tried, ready for "Executar".
-            lote.csDados = listaSimulada_;
+            lote.DefinirLista(listaSimulada_);
             lote.ListaComPrecos = op_.ListaComPrecos;
             lote.OcultarColunas(op_.ListaComPrecos);
             lote.habilitar("eNaoCalcular", op_.ListaComPrecos);
@@ -686,7 +686,7 @@ void Execucao::Encerrar(std::optional<std::size_t> falhou) {
         resultados.OcultarColunas(op_.ListaComPrecos);
         resultados.ListaComPrecos = op_.ListaComPrecos;
         if (!gravada || !resultados.CarregarLista(arquivo)) {
-            resultados.csDados = lista_;
+            resultados.DefinirLista(lista_);
         }
         resultados.habilitar("btExecutar", false);
         // The run is over: there is nothing left to try.

@@ -673,6 +673,7 @@ class LoteSimuladoTest : public LoteTest {
                 ASSERT_TRUE(lote.usuarioClica("btSimular"));
             } else if (janela == 2) {
                 listaReaberta = lote.csDados;
+                qtdReaberta = lote.c("lblQtd").texto;
                 naoCalcularReaberto = lote.c("eNaoCalcular").marcado;
                 executarReaberto = lote.c("btExecutar").habilitado;
                 escritasDaSimulacao = conexao.writes().size();
@@ -690,6 +691,7 @@ class LoteSimuladoTest : public LoteTest {
     }
 
     std::vector<ItemLote> listaReaberta;
+    std::string qtdReaberta;
     bool naoCalcularReaberto = false;
     bool executarReaberto = false;
     std::size_t escritasDaSimulacao = 0;
@@ -713,6 +715,7 @@ TEST_F(LoteSimuladoTest, ADryRunShowsWhatWouldChangeWritesNothingAndExecutarAppl
     // back with the same list and options, ready to execute.
     EXPECT_EQ(duranteASimulacao, kProdutos[2].precos);
     EXPECT_EQ(listaReaberta, lista.itens);
+    EXPECT_EQ(qtdReaberta, "Qtd.: 2");
     EXPECT_TRUE(naoCalcularReaberto);
     EXPECT_TRUE(executarReaberto);
     EXPECT_GT(escritasDaSimulacao, 0U);
