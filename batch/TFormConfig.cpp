@@ -201,7 +201,7 @@ void TFormConfig::TeclaColuna(Tecla& tecla) {
         tecla.consumida = true;
         return;
     }
-    tecla.caractere = base::maiusculasAscii(tecla.caractere);
+    tecla.caractere = base::maiusculas(tecla.caractere);
 }
 
 // The title row and the worksheet: digits and the point only.

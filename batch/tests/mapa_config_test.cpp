@@ -184,6 +184,10 @@ TEST_F(ConfigTest, LettersAreUpperCaseAtMostFourAndNumbersOnlyDigitsAndAPoint) {
     config->focar("eEmpresa");
     config->usuarioDigita("ab1cz");
     EXPECT_EQ(config->c("eEmpresa").texto, "AB1C");
+    // Accented letters too, as the entry shows capitals only.
+    config->focar("eOrigem");
+    config->usuarioDigita("çãé");
+    EXPECT_EQ(config->c("eOrigem").texto, "ÇÃÉ");
     config->focar("eAba");
     config->usuarioDigita("1a.2");
     EXPECT_EQ(config->c("eAba").texto, "1.2");
