@@ -865,7 +865,7 @@ void TFrmLote::ImportarLinhas(Aba& aba) {
         const std::string andamento =
             "registro " + std::to_string(feito) + "/" + std::to_string(total);
         definirTexto("lblProgresso", andamento);
-        amb_.dialogos.status(andamento);
+        amb_.dialogos.processarEventos();
         if (base::semBrancosNasPontas(textoDaCelula(celula(m.Codigo, r))).empty()) {
             break;
         }

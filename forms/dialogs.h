@@ -39,6 +39,10 @@ class Dialogos {
     // The status banner shows the text; pending user-interface events run.
     virtual void status(std::string_view texto) = 0;
 
+    // Pending user-interface events run (the window repaints), with no text
+    // shown. Without a screen there are none.
+    virtual void processarEventos() {}
+
     // Shows a modal form and returns when it has closed, with the result it
     // closed with (Formulario::fecharModal). The desktop puts the form's view
     // in a dialog window; without a screen the script's commands go to the

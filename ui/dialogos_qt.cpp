@@ -113,6 +113,10 @@ void DialogosQt::bipe(forms::Som som) {
 }
 
 void DialogosQt::status(std::string_view) {
+    processarEventos();
+}
+
+void DialogosQt::processarEventos() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -27,6 +27,7 @@ class DialogosQt final : public forms::Dialogos {
     // The banner itself is a control of the form; here the pending events
     // (its repaint among them) run.
     void status(std::string_view texto) override;
+    void processarEventos() override;
     // The form's view in a dialog window over the active one; closing the
     // window closes the form without a result.
     int exibirModal(forms::Formulario& form) override;

@@ -288,6 +288,11 @@ TEST_F(LoteTest, ImportExpandsFamiliesOfTheStoreAndPassesOverTheOthers) {
     EXPECT_EQ(lote->c("lblQtd").texto, "Qtd.: 3");
     EXPECT_EQ(ultima, (pasta.path() / "entrada.xlsx").string());
     EXPECT_TRUE(dialogos.doTipo("error").empty());
+    // The window repaints after every sheet row; the count it shows is the
+    // window's own, not a status text.
+    EXPECT_EQ(dialogos.doTipo("eventos").size(), 3u);
+    EXPECT_TRUE(dialogos.doTipo("status").empty());
+    EXPECT_EQ(lote->c("lblProgresso").texto, "registro 3/3");
 }
 
 // The texts the import stores in upper case are Portuguese: accented

@@ -16,7 +16,8 @@ class DialogosGravados final : public Dialogos {
   public:
     struct Registro {
         // "info", "error", "plain", "question", "open", "save", "beep", "status",
-        // "modal" (the form's name as its title)
+        // "eventos" (pending events let run, no text), "modal" (the form's
+        // name as its title)
         std::string tipo;
         std::string titulo;
         std::string texto;
@@ -77,6 +78,7 @@ class DialogosGravados final : public Dialogos {
             aoStatus(texto);
         }
     }
+    void processarEventos() override { registrar("eventos", "", ""); }
     int exibirModal(Formulario& form) override {
         registrar("modal", form.nome(), "");
         form.abrirModal();
