@@ -33,8 +33,17 @@ void TFormPrincipal::CarregarPrecosPadrao() {
         tbPrecosPadrao.clear();
         for (const db::Row& linha : linhas) {
             // A row without a value is no price.
-            if (const auto valor = linha.number("VALOR")) {
-                tbPrecosPadrao.push_back(*valor);
+            const auto valor = linha.number("VALOR");
+            if (!valor) {
+                continue;
+            }
+            // A standard value is a price as a money field holds it, to the
+            // cent: a single-precision column keeps 12,90 as 12,8999996…,
+            // which no price field ever equals, and then no derived price
+            // would move past the one before it.
+            const double preco = base::arredondar(*valor, 2);
+            if (tbPrecosPadrao.empty() || tbPrecosPadrao.back() != preco) {
+                tbPrecosPadrao.push_back(preco);
             }
         }
     });
