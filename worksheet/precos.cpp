@@ -117,6 +117,12 @@ void TFormPrincipal::EntrarBalcao6() {
 // ---- out-of-state values --------------------------------------------------------
 
 void TFormPrincipal::SairVlrFora2() {
+    // Read-only, the four stay as loaded: a click into the field and out
+    // again must not change prices the clerk may not edit, which the save
+    // writes into the product.
+    if (c("vlrFora2").travado) {
+        return;
+    }
     const regras::ValoresFora v = regras::DerivarValoresFora(ler("vlrFora2"));
     escrever("vlrFora1", v.fora1);
     escrever("vlrFora3", v.fora3);
