@@ -77,6 +77,11 @@ std::optional<std::string> RecusaPrecoMinimo(bool precoMinimo, double minimo1, d
     if (!precoMinimo) {
         return std::nullopt;
     }
+    // A minimum is a price, compared as the message shows it: to the cent. A
+    // single-precision column hands 21,17 back as 21,1700000763…, which would
+    // refuse a price of 21,17 with "21,17 < 21,17".
+    minimo1 = base::arredondar(minimo1, 2);
+    minimo2 = base::arredondar(minimo2, 2);
     if (minimo1 == 0 && minimo2 == 0) {
         return std::nullopt;
     }

@@ -48,6 +48,24 @@ constexpr auto kDdlSuporteEstrangeiro = std::to_array<std::string_view>({
     "GRANT ALL ON VALORES_PADRAO TO PUBLIC",
 });
 
+// The standard values in a column of single precision (FLOAT), as an
+// installation may keep a "number": 12,90 is stored as the float nearest to
+// it, 12,8999996…
+constexpr auto kDdlSuportePrecisaoSimples = std::to_array<std::string_view>({
+    R"(CREATE TABLE Propriedade (
+    ID INTEGER NOT NULL,
+    NOME VARCHAR(60),
+    VALOR VARCHAR(2000),
+    CONSTRAINT PK_PROPRIEDADE PRIMARY KEY (ID)
+))",
+    R"(CREATE TABLE VALORES_PADRAO (
+    VALOR FLOAT
+))",
+
+    "GRANT ALL ON Propriedade TO PUBLIC",
+    "GRANT ALL ON VALORES_PADRAO TO PUBLIC",
+});
+
 }  // namespace
 
 void criarEsquemaSuporte(db::Connection& conexao) {
@@ -56,6 +74,10 @@ void criarEsquemaSuporte(db::Connection& conexao) {
 
 void criarEsquemaSuporteEstrangeiro(db::Connection& conexao) {
     detail::executarDdl(conexao, kDdlSuporteEstrangeiro);
+}
+
+void criarEsquemaSuportePrecisaoSimples(db::Connection& conexao) {
+    detail::executarDdl(conexao, kDdlSuportePrecisaoSimples);
 }
 
 }  // namespace zmv::schema

@@ -31,4 +31,7 @@ void criarEsquemaLojaEstrangeiro(db::Connection& conexao);
 // NUMERIC(15,2), the settings' names as CHAR, other key types and order.
 void criarEsquemaSuporteEstrangeiro(db::Connection& conexao);
 
+// A support database whose standard values are single-precision FLOAT.
+void criarEsquemaSuportePrecisaoSimples(db::Connection& conexao);
+
 }  // namespace zmv::schema

@@ -33,8 +33,17 @@ void TFormPrincipal::CarregarPrecosPadrao() {
         tbPrecosPadrao.clear();
         for (const db::Row& linha : linhas) {
             // A row without a value is no price.
-            if (const auto valor = linha.number("VALOR")) {
-                tbPrecosPadrao.push_back(*valor);
+            const auto valor = linha.number("VALOR");
+            if (!valor) {
+                continue;
+            }
+            // A standard value is a price as a money field holds it, to the
+            // cent: a single-precision column keeps 12,90 as 12,8999996…,
+            // which no price field ever equals, and then no derived price
+            // would move past the one before it.
+            const double preco = base::arredondar(*valor, 2);
+            if (tbPrecosPadrao.empty() || tbPrecosPadrao.back() != preco) {
+                tbPrecosPadrao.push_back(preco);
             }
         }
     });
@@ -108,6 +117,12 @@ void TFormPrincipal::EntrarBalcao6() {
 // ---- out-of-state values --------------------------------------------------------
 
 void TFormPrincipal::SairVlrFora2() {
+    // Read-only, the four stay as loaded: a click into the field and out
+    // again must not change prices the clerk may not edit, which the save
+    // writes into the product.
+    if (c("vlrFora2").travado) {
+        return;
+    }
     const regras::ValoresFora v = regras::DerivarValoresFora(ler("vlrFora2"));
     escrever("vlrFora1", v.fora1);
     escrever("vlrFora3", v.fora3);

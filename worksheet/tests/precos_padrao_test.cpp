@@ -78,6 +78,10 @@ TEST(AjustarPrecoPadrao, ALadderWithASingleValueOrUnevenSteps) {
     EXPECT_EQ(AjustarPrecoPadrao(escada, true, 6.0, 4.0), 5.0);
 }
 
+// What a FLOAT column hands back for 21,17 and 8,30.
+const double kMinimoSimples1 = static_cast<double>(21.17F);
+const double kMinimoSimples2 = static_cast<double>(8.30F);
+
 TEST(RecusaPrecoMinimo, TheFirstPriceBelowItsMinimumIsNamed) {
     struct Caso {
         bool ligado;
@@ -104,6 +108,14 @@ TEST(RecusaPrecoMinimo, TheFirstPriceBelowItsMinimumIsNamed) {
         {true, 1500, 0, "50.000", 1234.5, 0, 0, 0, msg(1, "50.000", "1.234,50", "1.500,00")},
         {true, 0, 0, "NORMAL", 0, 0, 0, 0, std::nullopt},
         {false, 10, 8, "NORMAL", 1, 1, 1, 1, std::nullopt},
+        // Minimums kept in single precision (21,17 read as 21,1700000763…,
+        // 8,30 as 8,3000001907…): a price equal to its minimum passes, one a
+        // cent below is refused against the minimum as shown.
+        {true, kMinimoSimples1, kMinimoSimples2, "NORMAL", 21.17, 8.30, 8.30, 8.30, std::nullopt},
+        {true, kMinimoSimples1, kMinimoSimples2, "NORMAL", 21.16, 8.30, 8.30, 8.30,
+         msg(1, "NORMAL", "21,16", "21,17")},
+        {true, kMinimoSimples1, kMinimoSimples2, "NORMAL", 21.17, 8.30, 8.29, 8.30,
+         msg(3, "NORMAL", "8,29", "8,30")},
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(

@@ -52,6 +52,25 @@ TEST(ValoresFora, LeavingTheSecondDerivesTheOthersUnsnapped) {
     }
 }
 
+// Where the clerk may not edit them (every store but MIROLAG, promotional
+// codes), a click into the read-only second price and out again leaves the
+// four as loaded: they are saved into the product as shown.
+TEST(ValoresFora, LeavingTheReadOnlySecondChangesNothing) {
+    testing::AmbienteDeTeste amb;
+    TFormPrincipal f{amb.ambiente};
+    const std::array<const char*, 4> campos = {"vlrFora1", "vlrFora2", "vlrFora3", "vlrFora4"};
+    const std::array<double, 4> carregados = {28.51, 29.57, 30.63, 31.69};
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        f.escrever(campos[i], carregados[i]);
+        f.TravarCampo(campos[i]);
+    }
+    ASSERT_TRUE(f.usuarioFoca("vlrFora2"));
+    ASSERT_TRUE(f.usuarioFoca("eNF"));
+    EXPECT_EQ((std::vector<std::string>{f.c("vlrFora1").texto, f.c("vlrFora2").texto,
+                                        f.c("vlrFora3").texto, f.c("vlrFora4").texto}),
+              (std::vector<std::string>{"28,51", "29,57", "30,63", "31,69"}));
+}
+
 TEST(ValoresFora, OnlyMirolagEditsThemAndOnlyForNormalProducts) {
     struct Caso {
         const char* loja;

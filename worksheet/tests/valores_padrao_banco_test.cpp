@@ -1,7 +1,7 @@
 // The standard values as the support database keeps them, read through the
-// worksheet and used by its snapping: a NUMERIC(15,2) list must snap exactly
-// as a DOUBLE PRECISION one, since the rule compares a stored value with a
-// typed or computed one for equality.
+// worksheet and used by its snapping: a NUMERIC(15,2) or a single-precision
+// FLOAT list must snap exactly as a DOUBLE PRECISION one, since the rule
+// compares a stored value with a typed or computed one for equality.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,11 +103,12 @@ std::string nomeDoEsquema(const ::testing::TestParamInfo<Esquema>& caso) {
     return caso.param.nome;
 }
 
-INSTANTIATE_TEST_SUITE_P(Esquemas, ValoresPadraoDoBancoTest,
-                         ::testing::Values(Esquema{"DoublePrecision", schema::criarEsquemaSuporte},
-                                           Esquema{"Numeric15_2",
-                                                   schema::criarEsquemaSuporteEstrangeiro}),
-                         nomeDoEsquema);
+INSTANTIATE_TEST_SUITE_P(
+    Esquemas, ValoresPadraoDoBancoTest,
+    ::testing::Values(Esquema{"DoublePrecision", schema::criarEsquemaSuporte},
+                      Esquema{"Numeric15_2", schema::criarEsquemaSuporteEstrangeiro},
+                      Esquema{"Float", schema::criarEsquemaSuportePrecisaoSimples}),
+    nomeDoEsquema);
 
 }  // namespace
 }  // namespace zmv::worksheet
