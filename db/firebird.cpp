@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <condition_variable>
@@ -615,6 +616,20 @@ std::string lerBlob(fb::IAttachment* att, fb::ITransaction* tra, ISC_QUAD id) {
     return bytes;
 }
 
+// A single-precision column holds the float nearest to what was stored:
+// 21.17 comes back as 21.1700000762939453125. Its shortest decimal, the one
+// that reads back as that same float, is the value that was meant, so it
+// reads as the double nearest to that decimal, as a NUMERIC does.
+double deFloat(float f) {
+    std::array<char, 32> buf{};
+    const auto [fim, erro] = std::to_chars(buf.data(), buf.data() + buf.size(), f);
+    double d = f;
+    if (erro == std::errc{}) {
+        std::from_chars(buf.data(), fim, d);
+    }
+    return d;
+}
+
 Value lerColuna(const Campo& campo, const unsigned char* buf, fb::IAttachment* att,
                 fb::ITransaction* tra) {
     if (*reinterpret_cast<const short*>(buf + campo.nullOffset) != 0) {
@@ -650,7 +665,7 @@ Value lerColuna(const Campo& campo, const unsigned char* buf, fb::IAttachment* a
         case SQL_INT64:
             return inteiro(*reinterpret_cast<const ISC_INT64*>(p));
         case SQL_FLOAT:
-            return static_cast<double>(*reinterpret_cast<const float*>(p));
+            return deFloat(*reinterpret_cast<const float*>(p));
         case SQL_DOUBLE:
         case SQL_D_FLOAT:
             return *reinterpret_cast<const double*>(p);

@@ -164,6 +164,21 @@ TEST_F(FirebirdTest, NumericOfEveryScaleAndStorageReadsBackExactly) {
     }
 }
 
+// A single-precision column reads back as the decimal that was stored, not as
+// the float nearest to it widened: a price of 21.17 equals 21.17 typed.
+TEST_F(FirebirdTest, FloatReadsBackAsTheDecimalStored) {
+    c_->execute("create table simples (n integer not null primary key, v float)");
+    const std::vector<double> casos = {21.17, 12.90, 0.10, -409.90, 1234567.0, 3.4e38, 1e-7, 0.0};
+    std::int64_t n = 0;
+    for (const double valor : casos) {
+        SCOPED_TRACE(valor);
+        c_->execute("insert into simples (n, v) values (:N, :V)", {{"N", ++n}, {"V", valor}});
+        auto r = c_->queryOne("select v from simples where n = :N", {{"N", n}});
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(*r->number("v"), valor);
+    }
+}
+
 // A double with more decimals than the column keeps is stored as a field
 // of the column's decimals would show it: halves away from zero on the
 // decimal the double really holds.
