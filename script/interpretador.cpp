@@ -184,9 +184,11 @@ void Interpretador::comando(const std::vector<std::string>& args) {
         exigirArgumentos(args, 0, 0);
         sessao_.ativar();
     } else if (cmd == "store") {
+        // The store list is the worksheet's: a modal form on top has none.
         exigirArgumentos(args, 1, 1);
-        if (!ativo().usuarioEscolhe("eLojas", args[1])) {
-            recusa("store", args[1]);
+        forms::Formulario& f = ativo();
+        if (!f.existe("eLojas") || !f.usuarioEscolhe("eLojas", args[1])) {
+            recusa("store", "eLojas");
         }
     } else if (cmd == "focus") {
         exigirArgumentos(args, 1, 1);

@@ -197,6 +197,38 @@ TEST(Interpretador, AScriptErrorInsideAModalFormStopsTheScript) {
     }
 }
 
+// A store the list does not hold, or a form without the store list (a modal
+// form is on top), refuses the store and names the list; the form stays
+// open and takes the next commands.
+struct LojaRecusada {
+    const char* nome;
+    std::string script;
+    std::string saida;
+};
+
+class LojaRecusadaTest : public ::testing::TestWithParam<LojaRecusada> {};
+
+TEST_P(LojaRecusadaTest, NamesTheStoreList) {
+    const Rodada r = rodar("open /x.fdb A B\n" + GetParam().script);
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida, GetParam().saida);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LojaRecusadaTest,
+    ::testing::Values(
+        LojaRecusada{"ChaveForaDaLista", "store PORTO\nshow eLojas\n",
+                     "{\"refused\":\"store\",\"control\":\"eLojas\"}\n"
+                     "{\"control\":\"eLojas\",\"text\":\"\",\"enabled\":true,\"locked\":false,"
+                     "\"visible\":true,\"color\":\"black\",\"items\":[\"VARDIN\",\"SOVEL\"]}\n"},
+        LojaRecusada{"FormularioSemALista", "click btLote\nstore VARDIN\nclick btFechar\n",
+                     "{\"form\":\"TModal\",\"shown\":true}\n"
+                     "{\"refused\":\"store\",\"control\":\"eLojas\"}\n"
+                     "{\"form\":\"TModal\",\"shown\":false}\n"
+                     "{\"dialog\":\"info\",\"caption\":\"T\",\"text\":\"resultado 7 "
+                     "fechamentos 1\",\"answer\":\"ok\"}\n"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
 // A menu under a button is named by the button's caption; its own name
 // works as well.
 TEST(Interpretador, AMenuIsNamedByItsButtonsCaption) {
