@@ -140,16 +140,25 @@ forms::Formulario& Interpretador::ativo() {
     return *f;
 }
 
-// A control by its name or, where it has none, by its caption.
+// A control by its name or, where it has none, by its caption: a button's,
+// a check box's or a radio button's own, or that of the label beside a
+// field. Failing the exact caption, blanks at either end of it do not count,
+// and a label followed by a value ("Qtd.: 12") is named by its start.
 const forms::Controle& Interpretador::controle(const std::string& nome) {
     forms::Formulario& f = ativo();
     if (f.existe(nome)) {
         return f.c(nome);
     }
+    const auto comLegenda = [](const forms::Controle& c) {
+        return c.tipo == forms::Tipo::Botao || c.tipo == forms::Tipo::Caixa ||
+               c.tipo == forms::Tipo::Opcao || c.tipo == forms::Tipo::Rotulo;
+    };
+    const auto nomeado = [&f](const forms::Controle& c) -> const forms::Controle& {
+        return c.tipo == forms::Tipo::Rotulo && !c.rotulado.empty() ? f.c(c.rotulado) : c;
+    };
     for (const auto& c : f.controles()) {
-        if (c->texto == nome && (c->tipo == forms::Tipo::Botao || c->tipo == forms::Tipo::Caixa ||
-                                 c->tipo == forms::Tipo::Opcao || c->tipo == forms::Tipo::Rotulo)) {
-            return *c;
+        if (comLegenda(*c) && c->texto == nome) {
+            return nomeado(*c);
         }
     }
     // A menu that drops from a button ("Tirar Tabela", "Filtrar") carries
@@ -157,6 +166,20 @@ const forms::Controle& Interpretador::controle(const std::string& nome) {
     for (const auto& c : f.controles()) {
         if (c->tipo == forms::Tipo::Lista && !c->dica.empty() && c->dica == nome) {
             return *c;
+        }
+    }
+    const std::string aparado = base::semBrancosNasPontas(nome);
+    if (!aparado.empty()) {
+        for (const auto& c : f.controles()) {
+            if (comLegenda(*c) && base::semBrancosNasPontas(c->texto) == aparado) {
+                return nomeado(*c);
+            }
+        }
+        for (const auto& c : f.controles()) {
+            if (c->tipo == forms::Tipo::Rotulo && c->rotulado.empty() &&
+                c->texto.starts_with(aparado)) {
+                return *c;
+            }
         }
     }
     throw ErroDeScript("controle desconhecido: " + nome);

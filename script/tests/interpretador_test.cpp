@@ -41,6 +41,29 @@ class FormModal final : public forms::Formulario {
         menu.itens = {"TODAS", "50.000"};
         adicionar(menu);
         eventos("pmTabela").mudou = [this] { escolhas.push_back(c("pmTabela").texto); };
+        // Entries known only by the caption of the label beside them, and a
+        // label followed by a value.
+        const auto rotulo = [this](std::string nome, std::string texto, std::string rotulado) {
+            forms::Controle l;
+            l.nome = std::move(nome);
+            l.tipo = forms::Tipo::Rotulo;
+            l.texto = std::move(texto);
+            l.rotulado = std::move(rotulado);
+            adicionar(l);
+        };
+        const auto campo = [this](std::string nome, int tab) {
+            forms::Controle e;
+            e.nome = std::move(nome);
+            e.tipo = forms::Tipo::Numero;
+            e.texto = "0";
+            e.ordemTab = tab;
+            adicionar(e);
+        };
+        rotulo("lblAumentar", "Aumentar", "ePerc");
+        campo("ePerc", 1);
+        rotulo("lblCodigo", "Código ", "eCodigo");
+        campo("eCodigo", 2);
+        rotulo("lblQtd", "Qtd.: 2", "");
     }
     int fechamentos = 0;
     std::vector<std::string> escolhas;
@@ -206,6 +229,10 @@ struct LojaRecusada {
     std::string saida;
 };
 
+void PrintTo(const LojaRecusada& c, std::ostream* os) {
+    *os << c.nome;
+}
+
 class LojaRecusadaTest : public ::testing::TestWithParam<LojaRecusada> {};
 
 TEST_P(LojaRecusadaTest, NamesTheStoreList) {
@@ -227,6 +254,49 @@ INSTANTIATE_TEST_SUITE_P(
                      "{\"form\":\"TModal\",\"shown\":false}\n"
                      "{\"dialog\":\"info\",\"caption\":\"T\",\"text\":\"resultado 7 "
                      "fechamentos 1\",\"answer\":\"ok\"}\n"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+// Where a control has no name of its own, the caption of the label beside
+// it names it, blanks at either end aside; a label followed by a value is
+// named by its caption's start.
+struct PorLegenda {
+    const char* nome;
+    std::string script;
+    std::string saida;
+};
+
+void PrintTo(const PorLegenda& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class PorLegendaTest : public ::testing::TestWithParam<PorLegenda> {};
+
+TEST_P(PorLegendaTest, NamesTheLabelledControl) {
+    const Rodada r = rodar("open /x.fdb A B\nclick btLote\n" + GetParam().script);
+    EXPECT_EQ(r.codigo, 0) << r.saida;
+    EXPECT_EQ(r.saida, "{\"form\":\"TModal\",\"shown\":true}\n" + GetParam().saida +
+                           "{\"form\":\"TModal\",\"shown\":false}\n"
+                           "{\"dialog\":\"info\",\"caption\":\"T\",\"text\":\"resultado 0 "
+                           "fechamentos 1\",\"answer\":\"ok\"}\n");
+}
+
+const std::string kPerc10 =
+    "{\"control\":\"ePerc\",\"text\":\"10\",\"enabled\":true,\"locked\":false,"
+    "\"visible\":true,\"color\":\"black\"}\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PorLegendaTest,
+    ::testing::Values(
+        PorLegenda{"LegendaDoCampo", "focus \"Aumentar\"\nfocused\ntype 10\nshow Aumentar\n",
+                   "{\"focused\":\"ePerc\"}\n" + kPerc10},
+        PorLegenda{"LegendaComBrancoNoFim", "focus \"Código \"\nfocused\n",
+                   "{\"focused\":\"eCodigo\"}\n"},
+        PorLegenda{"LegendaSemOBrancoDoFim", "focus Código\nfocused\n",
+                   "{\"focused\":\"eCodigo\"}\n"},
+        PorLegenda{"RotuloSeguidoDeValor", "show \"Qtd.: \"\n",
+                   "{\"control\":\"lblQtd\",\"text\":\"Qtd.: 2\",\"enabled\":true,"
+                   "\"locked\":false,\"visible\":true,\"color\":\"black\"}\n"},
+        PorLegenda{"NomeAntesDaLegenda", "focus ePerc\ntype 10\nshow ePerc\n", kPerc10}),
     [](const auto& i) { return std::string(i.param.nome); });
 
 // A menu under a button is named by the button's caption; its own name
