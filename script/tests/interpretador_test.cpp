@@ -220,6 +220,17 @@ TEST(Interpretador, AScriptErrorInsideAModalFormStopsTheScript) {
     }
 }
 
+// "focused" prints the name of the control with the focus, empty when no
+// control has it.
+TEST(Interpretador, FocusedNamesTheFocusedControl) {
+    Rodada r = rodar("open /x.fdb A B\nfocus btGravar\nfocused\n");
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida, "{\"focused\":\"btGravar\"}\n");
+    r = rodar("open /x.fdb A B\nclick btLote\nfocused\n");
+    EXPECT_EQ(r.saida.substr(0, r.saida.find("{\"form\":\"TModal\",\"shown\":false}")),
+              "{\"form\":\"TModal\",\"shown\":true}\n{\"focused\":\"\"}\n");
+}
+
 // A store the list does not hold, or a form without the store list (a modal
 // form is on top), refuses the store and names the list; the form stays
 // open and takes the next commands.
@@ -283,16 +294,16 @@ TEST_P(PorLegendaTest, NamesTheLabelledControl) {
 const std::string kPerc10 =
     "{\"control\":\"ePerc\",\"text\":\"10\",\"enabled\":true,\"locked\":false,"
     "\"visible\":true,\"color\":\"black\"}\n";
+const std::string kFocoNoPerc = "{\"focused\":\"ePerc\"}\n";
+const std::string kFocoNoCodigo = "{\"focused\":\"eCodigo\"}\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, PorLegendaTest,
     ::testing::Values(
         PorLegenda{"LegendaDoCampo", "focus \"Aumentar\"\nfocused\ntype 10\nshow Aumentar\n",
-                   "{\"focused\":\"ePerc\"}\n" + kPerc10},
-        PorLegenda{"LegendaComBrancoNoFim", "focus \"Código \"\nfocused\n",
-                   "{\"focused\":\"eCodigo\"}\n"},
-        PorLegenda{"LegendaSemOBrancoDoFim", "focus Código\nfocused\n",
-                   "{\"focused\":\"eCodigo\"}\n"},
+                   kFocoNoPerc + kPerc10},
+        PorLegenda{"LegendaComBrancoNoFim", "focus \"Código \"\nfocused\n", kFocoNoCodigo},
+        PorLegenda{"LegendaSemOBrancoDoFim", "focus Código\nfocused\n", kFocoNoCodigo},
         PorLegenda{"RotuloSeguidoDeValor", "show \"Qtd.: \"\n",
                    "{\"control\":\"lblQtd\",\"text\":\"Qtd.: 2\",\"enabled\":true,"
                    "\"locked\":false,\"visible\":true,\"color\":\"black\"}\n"},
