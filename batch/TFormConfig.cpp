@@ -125,7 +125,9 @@ void TFormConfig::Declarar() {
         nomeTabela(primeiraPromocional);
     for (const std::size_t t : ordemNaTela()) {
         const bool pode = editavel(t);
-        adicionar(controle("lblTabela" + sufixo(t), Tipo::Rotulo, kLegendaTabela[t]));
+        // A table's caption stands for its rule list, the top of its column.
+        adicionar(controle("lblTabela" + sufixo(t), Tipo::Rotulo, kLegendaTabela[t])).rotulado =
+            nomeRegra(t);
         Controle regra = controle(nomeRegra(t), Tipo::Lista);
         regra.itens = kRegras();
         regra.habilitado = pode;
