@@ -76,6 +76,7 @@ Interpretador::Interpretador(Sessao& sessao, DialogosScript& dialogos)
 
 int Interpretador::executar(std::istream& script) {
     script_ = &script;
+    primeiraLinha_ = true;
     try {
         while (proximoComando()) {
         }
@@ -95,7 +96,13 @@ bool Interpretador::proximoComando() {
     if (erro_ || !std::getline(*script_, linha)) {
         return false;
     }
-    // A script saved by a Windows editor in its code page is read as such.
+    // A script saved by a Windows editor may begin with a UTF-8 byte order
+    // mark, or be in its code page: it is read as such.
+    constexpr std::string_view kMarcaDeOrdem = "\xEF\xBB\xBF";
+    if (primeiraLinha_ && linha.starts_with(kMarcaDeOrdem)) {
+        linha.erase(0, kMarcaDeOrdem.size());
+    }
+    primeiraLinha_ = false;
     if (!base::utf8Valido(linha)) {
         linha = base::deWin1252(linha);
     }

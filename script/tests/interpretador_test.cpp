@@ -346,6 +346,17 @@ TEST(Interpretador, AScriptInWindows1252ReadsAsSuch) {
               "{\"script_error\":\"controle desconhecido: eÇodigo\"}\n");
 }
 
+// A script saved with a UTF-8 byte order mark (as Windows editors save it)
+// reads as the same script: the mark is not part of its first line.
+TEST(Interpretador, AByteOrderMarkIsNotPartOfTheFirstLine) {
+    for (const char* primeira : {"# comentário\n", "open /x.fdb A B\n"}) {
+        const Rodada r = rodar(std::string("\xEF\xBB\xBF") + primeira +
+                               "open /x.fdb A B\nfocus btGravar\nfocused\n");
+        EXPECT_EQ(r.codigo, 0) << primeira;
+        EXPECT_EQ(r.saida, "{\"focused\":\"btGravar\"}\n") << primeira;
+    }
+}
+
 // Whatever bytes a text holds, its JSON string is valid UTF-8 with the
 // control characters escaped.
 struct TextoJson {
