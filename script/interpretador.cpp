@@ -149,22 +149,38 @@ forms::Formulario& Interpretador::ativo() {
 
 // A control by its name or, where it has none, by its caption: a button's,
 // a check box's or a radio button's own, or that of the label beside a
-// field. Failing the exact caption, blanks at either end of it do not count,
-// and a label followed by a value ("Qtd.: 12") is named by its start.
+// field; a button, check box or radio button goes before a label of the
+// same caption (a column title "Vardin" and the store button "Vardin").
+// Failing the exact caption, blanks at either end of it do not count, and a
+// label followed by a value ("Qtd.: 12") is named by its start.
 const forms::Controle& Interpretador::controle(const std::string& nome) {
     forms::Formulario& f = ativo();
     if (f.existe(nome)) {
         return f.c(nome);
     }
-    const auto comLegenda = [](const forms::Controle& c) {
+    const auto aciona = [](const forms::Controle& c) {
         return c.tipo == forms::Tipo::Botao || c.tipo == forms::Tipo::Caixa ||
-               c.tipo == forms::Tipo::Opcao || c.tipo == forms::Tipo::Rotulo;
+               c.tipo == forms::Tipo::Opcao;
     };
+    const auto rotulo = [](const forms::Controle& c) { return c.tipo == forms::Tipo::Rotulo; };
     const auto nomeado = [&f](const forms::Controle& c) -> const forms::Controle& {
         return c.tipo == forms::Tipo::Rotulo && !c.rotulado.empty() ? f.c(c.rotulado) : c;
     };
-    for (const auto& c : f.controles()) {
-        if (comLegenda(*c) && c->texto == nome) {
+    // The first control of a kind whose caption, as `comparavel` makes it,
+    // is `legenda`.
+    const auto procurar = [&f](const auto& doTipo, const auto& comparavel,
+                               const std::string& legenda) -> const forms::Controle* {
+        for (const auto& c : f.controles()) {
+            if (doTipo(*c) && comparavel(c->texto) == legenda) {
+                return c.get();
+            }
+        }
+        return nullptr;
+    };
+    const auto exato = [](const std::string& t) -> const std::string& { return t; };
+    const auto aparado = [](const std::string& t) { return base::semBrancosNasPontas(t); };
+    for (const auto* c : {procurar(aciona, exato, nome), procurar(rotulo, exato, nome)}) {
+        if (c != nullptr) {
             return nomeado(*c);
         }
     }
@@ -175,16 +191,16 @@ const forms::Controle& Interpretador::controle(const std::string& nome) {
             return *c;
         }
     }
-    const std::string aparado = base::semBrancosNasPontas(nome);
-    if (!aparado.empty()) {
-        for (const auto& c : f.controles()) {
-            if (comLegenda(*c) && base::semBrancosNasPontas(c->texto) == aparado) {
+    const std::string semBrancos = aparado(nome);
+    if (!semBrancos.empty()) {
+        for (const auto* c :
+             {procurar(aciona, aparado, semBrancos), procurar(rotulo, aparado, semBrancos)}) {
+            if (c != nullptr) {
                 return nomeado(*c);
             }
         }
         for (const auto& c : f.controles()) {
-            if (c->tipo == forms::Tipo::Rotulo && c->rotulado.empty() &&
-                c->texto.starts_with(aparado)) {
+            if (rotulo(*c) && c->rotulado.empty() && c->texto.starts_with(semBrancos)) {
                 return *c;
             }
         }

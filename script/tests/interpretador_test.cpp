@@ -64,6 +64,13 @@ class FormModal final : public forms::Formulario {
         rotulo("lblCodigo", "Código ", "eCodigo");
         campo("eCodigo", 2);
         rotulo("lblQtd", "Qtd.: 2", "");
+        // A column title with the caption of a radio button declared after it.
+        rotulo("lblColVardin", "Vardin", "");
+        forms::Controle opcao;
+        opcao.nome = "cVardin";
+        opcao.tipo = forms::Tipo::Opcao;
+        opcao.texto = "Vardin";
+        adicionar(opcao);
     }
     int fechamentos = 0;
     std::vector<std::string> escolhas;
@@ -269,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Where a control has no name of its own, the caption of the label beside
 // it names it, blanks at either end aside; a label followed by a value is
-// named by its caption's start.
+// named by its caption's start. A button, check box or radio button goes
+// before a label of the same caption.
 struct PorLegenda {
     const char* nome;
     std::string script;
@@ -307,6 +315,9 @@ INSTANTIATE_TEST_SUITE_P(
         PorLegenda{"RotuloSeguidoDeValor", "show \"Qtd.: \"\n",
                    "{\"control\":\"lblQtd\",\"text\":\"Qtd.: 2\",\"enabled\":true,"
                    "\"locked\":false,\"visible\":true,\"color\":\"black\"}\n"},
+        PorLegenda{"BotaoAntesDoRotulo", "click Vardin\nshow Vardin\n",
+                   "{\"control\":\"cVardin\",\"text\":\"Vardin\",\"enabled\":true,"
+                   "\"locked\":false,\"visible\":true,\"color\":\"black\",\"checked\":true}\n"},
         PorLegenda{"NomeAntesDaLegenda", "focus ePerc\ntype 10\nshow ePerc\n", kPerc10}),
     [](const auto& i) { return std::string(i.param.nome); });
 
