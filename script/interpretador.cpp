@@ -152,7 +152,8 @@ forms::Formulario& Interpretador::ativo() {
 // field; a button, check box or radio button goes before a label of the
 // same caption (a column title "Vardin" and the store button "Vardin").
 // Failing the exact caption, blanks at either end of it do not count, and a
-// label followed by a value ("Qtd.: 12") is named by its start.
+// label followed by a value ("Qtd.: 12") is named by its start, up to the
+// blank before the value.
 const forms::Controle& Interpretador::controle(const std::string& nome) {
     forms::Formulario& f = ativo();
     if (f.existe(nome)) {
@@ -200,7 +201,8 @@ const forms::Controle& Interpretador::controle(const std::string& nome) {
             }
         }
         for (const auto& c : f.controles()) {
-            if (rotulo(*c) && c->rotulado.empty() && c->texto.starts_with(semBrancos)) {
+            if (rotulo(*c) && c->rotulado.empty() && c->texto.starts_with(semBrancos) &&
+                c->texto.size() > semBrancos.size() && c->texto[semBrancos.size()] == ' ') {
                 return *c;
             }
         }

@@ -321,6 +321,20 @@ INSTANTIATE_TEST_SUITE_P(
         PorLegenda{"NomeAntesDaLegenda", "focus ePerc\ntype 10\nshow ePerc\n", kPerc10}),
     [](const auto& i) { return std::string(i.param.nome); });
 
+// A label's caption names it by its start only where a blank follows that
+// start: "Qtd" is not "Qtd.: 2", nor "Vard" the radio button "Vardin".
+TEST(Interpretador, ALabelsStartNamesItOnlyUpToABlank) {
+    for (const char* nome : {"Qtd", "Qtd.: 2 3", "Vard"}) {
+        const Rodada r =
+            rodar(std::string("open /x.fdb A B\nclick btLote\nshow \"") + nome + "\"\n");
+        EXPECT_EQ(r.codigo, 2) << nome;
+        EXPECT_NE(r.saida.find("{\"script_error\":\"controle desconhecido: " + std::string(nome) +
+                               "\"}\n"),
+                  std::string::npos)
+            << r.saida;
+    }
+}
+
 // A menu under a button is named by the button's caption; its own name
 // works as well.
 TEST(Interpretador, AMenuIsNamedByItsButtonsCaption) {
