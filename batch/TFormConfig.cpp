@@ -86,7 +86,7 @@ void TFormConfig::Declarar() {
     int tab = 0;
     const auto letras = [&](const std::string& nome, const std::string& legenda,
                             const std::string& pai) {
-        adicionar(controle("lbl" + nome.substr(1), Tipo::Rotulo, legenda, pai));
+        adicionar(controle("lbl" + nome.substr(1), Tipo::Rotulo, legenda, pai)).rotulado = nome;
         Controle& c = adicionar(controle(nome, Tipo::Texto, {}, pai));
         c.ordemTab = tab++;
         eventos(nome).tecla = [this](Tecla& t) { TeclaColuna(t); };
@@ -95,7 +95,7 @@ void TFormConfig::Declarar() {
 
     // Left column.
     const auto numero = [&](const std::string& nome, const std::string& legenda) {
-        adicionar(controle("lbl" + nome.substr(1), Tipo::Rotulo, legenda));
+        adicionar(controle("lbl" + nome.substr(1), Tipo::Rotulo, legenda)).rotulado = nome;
         Controle& c = adicionar(controle(nome, Tipo::Texto, "0"));
         c.ordemTab = tab++;
         eventos(nome).tecla = [this](Tecla& t) { TeclaNumero(t); };
@@ -110,17 +110,24 @@ void TFormConfig::Declarar() {
     }
     letras("eABC", "ABC", {});
 
-    // Price grid, in screen order.
-    adicionar(controle("lblRegra", Tipo::Rotulo, "Regra de Preços"));
+    // Price grid, in screen order. A row's caption stands for the row's
+    // entry in the first table on the screen that has it.
+    const std::size_t primeiraPromocional = ordemNaTela()[1];
+    adicionar(controle("lblRegra", Tipo::Rotulo, "Regra de Preços")).rotulado = nomeRegra(kNormal);
     for (int p = 1; p <= 6; ++p) {
         adicionar(
-            controle("lblPreco" + std::to_string(p), Tipo::Rotulo, "Preço " + std::to_string(p)));
+            controle("lblPreco" + std::to_string(p), Tipo::Rotulo, "Preço " + std::to_string(p)))
+            .rotulado = nomePreco(kNormal, p);
     }
-    adicionar(controle("lblQuantidade", Tipo::Rotulo, "Quantidade"));
-    adicionar(controle("lblTabelaSN", Tipo::Rotulo, "Tabela S/N"));
+    adicionar(controle("lblQuantidade", Tipo::Rotulo, "Quantidade")).rotulado =
+        nomeQuantidade(primeiraPromocional);
+    adicionar(controle("lblTabelaSN", Tipo::Rotulo, "Tabela S/N")).rotulado =
+        nomeTabela(primeiraPromocional);
     for (const std::size_t t : ordemNaTela()) {
         const bool pode = editavel(t);
-        adicionar(controle("lblTabela" + sufixo(t), Tipo::Rotulo, kLegendaTabela[t]));
+        // A table's caption stands for its rule list, the top of its column.
+        adicionar(controle("lblTabela" + sufixo(t), Tipo::Rotulo, kLegendaTabela[t])).rotulado =
+            nomeRegra(t);
         Controle regra = controle(nomeRegra(t), Tipo::Lista);
         regra.itens = kRegras();
         regra.habilitado = pode;

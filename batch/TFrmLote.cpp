@@ -140,7 +140,7 @@ void TFrmLote::Declarar() {
     grade.ordemTab = tab++;
 
     // Bottom bar.
-    adicionar(controle("lblAumentar", Tipo::Rotulo, "Aumentar"));
+    adicionar(controle("lblAumentar", Tipo::Rotulo, "Aumentar")).rotulado = "ePerc";
     Controle& perc = adicionar(controle("ePerc", Tipo::Numero, "0"));
     perc.ordemTab = tab++;
     adicionar(controle("lblPorCento", Tipo::Rotulo, "%"));
@@ -162,7 +162,7 @@ void TFrmLote::Declarar() {
     Controle painel = controle("panInserir", Tipo::Grupo);
     painel.visivel = false;
     adicionar(std::move(painel));
-    adicionar(controle("lblCodigo", Tipo::Rotulo, "Código ", "panInserir"));
+    adicionar(controle("lblCodigo", Tipo::Rotulo, "Código ", "panInserir")).rotulado = "eCodigo";
     Controle codigo = controle("eCodigo", Tipo::Texto, "0", "panInserir");
     codigo.direitaParaEsquerda = true;
     codigo.ordemTab = tab++;

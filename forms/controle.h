@@ -45,6 +45,10 @@ struct Controle {
     int ordemTab = -1;
     // Nested groups: the name of the container (empty for the form).
     std::string pai;
+    // Labels: the control whose caption the label is (the field it stands
+    // beside); whoever names the caption names that control. Empty for a
+    // label that stands for itself.
+    std::string rotulado;
     // Right-to-left reading (the code field shows its text right-aligned).
     bool direitaParaEsquerda = false;
     // Progress bars.

@@ -76,6 +76,7 @@ Interpretador::Interpretador(Sessao& sessao, DialogosScript& dialogos)
 
 int Interpretador::executar(std::istream& script) {
     script_ = &script;
+    primeiraLinha_ = true;
     try {
         while (proximoComando()) {
         }
@@ -95,7 +96,13 @@ bool Interpretador::proximoComando() {
     if (erro_ || !std::getline(*script_, linha)) {
         return false;
     }
-    // A script saved by a Windows editor in its code page is read as such.
+    // A script saved by a Windows editor may begin with a UTF-8 byte order
+    // mark, or be in its code page: it is read as such.
+    constexpr std::string_view kMarcaDeOrdem = "\xEF\xBB\xBF";
+    if (primeiraLinha_ && linha.starts_with(kMarcaDeOrdem)) {
+        linha.erase(0, kMarcaDeOrdem.size());
+    }
+    primeiraLinha_ = false;
     if (!base::utf8Valido(linha)) {
         linha = base::deWin1252(linha);
     }
@@ -140,16 +147,42 @@ forms::Formulario& Interpretador::ativo() {
     return *f;
 }
 
-// A control by its name or, where it has none, by its caption.
+// A control by its name or, where it has none, by its caption: a button's,
+// a check box's or a radio button's own, or that of the label beside a
+// field; a button, check box or radio button goes before a label of the
+// same caption (a column title "Vardin" and the store button "Vardin").
+// Failing the exact caption, blanks at either end of it do not count, and a
+// label followed by a value ("Qtd.: 12") is named by its start, up to the
+// blank before the value.
 const forms::Controle& Interpretador::controle(const std::string& nome) {
     forms::Formulario& f = ativo();
     if (f.existe(nome)) {
         return f.c(nome);
     }
-    for (const auto& c : f.controles()) {
-        if (c->texto == nome && (c->tipo == forms::Tipo::Botao || c->tipo == forms::Tipo::Caixa ||
-                                 c->tipo == forms::Tipo::Opcao || c->tipo == forms::Tipo::Rotulo)) {
-            return *c;
+    const auto aciona = [](const forms::Controle& c) {
+        return c.tipo == forms::Tipo::Botao || c.tipo == forms::Tipo::Caixa ||
+               c.tipo == forms::Tipo::Opcao;
+    };
+    const auto rotulo = [](const forms::Controle& c) { return c.tipo == forms::Tipo::Rotulo; };
+    const auto nomeado = [&f](const forms::Controle& c) -> const forms::Controle& {
+        return c.tipo == forms::Tipo::Rotulo && !c.rotulado.empty() ? f.c(c.rotulado) : c;
+    };
+    // The first control of a kind whose caption, as `comparavel` makes it,
+    // is `legenda`.
+    const auto procurar = [&f](const auto& doTipo, const auto& comparavel,
+                               const std::string& legenda) -> const forms::Controle* {
+        for (const auto& c : f.controles()) {
+            if (doTipo(*c) && comparavel(c->texto) == legenda) {
+                return c.get();
+            }
+        }
+        return nullptr;
+    };
+    const auto exato = [](const std::string& t) -> const std::string& { return t; };
+    const auto aparado = [](const std::string& t) { return base::semBrancosNasPontas(t); };
+    for (const auto* c : {procurar(aciona, exato, nome), procurar(rotulo, exato, nome)}) {
+        if (c != nullptr) {
+            return nomeado(*c);
         }
     }
     // A menu that drops from a button ("Tirar Tabela", "Filtrar") carries
@@ -157,6 +190,21 @@ const forms::Controle& Interpretador::controle(const std::string& nome) {
     for (const auto& c : f.controles()) {
         if (c->tipo == forms::Tipo::Lista && !c->dica.empty() && c->dica == nome) {
             return *c;
+        }
+    }
+    const std::string semBrancos = aparado(nome);
+    if (!semBrancos.empty()) {
+        for (const auto* c :
+             {procurar(aciona, aparado, semBrancos), procurar(rotulo, aparado, semBrancos)}) {
+            if (c != nullptr) {
+                return nomeado(*c);
+            }
+        }
+        for (const auto& c : f.controles()) {
+            if (rotulo(*c) && c->rotulado.empty() && c->texto.starts_with(semBrancos) &&
+                c->texto.size() > semBrancos.size() && c->texto[semBrancos.size()] == ' ') {
+                return *c;
+            }
         }
     }
     throw ErroDeScript("controle desconhecido: " + nome);
@@ -184,9 +232,11 @@ void Interpretador::comando(const std::vector<std::string>& args) {
         exigirArgumentos(args, 0, 0);
         sessao_.ativar();
     } else if (cmd == "store") {
+        // The store list is the worksheet's: a modal form on top has none.
         exigirArgumentos(args, 1, 1);
-        if (!ativo().usuarioEscolhe("eLojas", args[1])) {
-            recusa("store", args[1]);
+        forms::Formulario& f = ativo();
+        if (!f.existe("eLojas") || !f.usuarioEscolhe("eLojas", args[1])) {
+            recusa("store", "eLojas");
         }
     } else if (cmd == "focus") {
         exigirArgumentos(args, 1, 1);

@@ -57,6 +57,7 @@ class Interpretador {
     Sessao& sessao_;
     DialogosScript& dialogos_;
     std::istream* script_ = nullptr;
+    bool primeiraLinha_ = true;
     std::vector<forms::Formulario*> modais_;
     // A script error met inside a modal form: the form's own handlers must
     // not take it for a failure of theirs, so it is kept here, no further

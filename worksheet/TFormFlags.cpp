@@ -61,12 +61,17 @@ std::vector<std::string> itensAbc() {
 
 TFormFlags::TFormFlags() : Formulario("TFormFlags") {
     definirTitulo("Flags");
-    for (const DescritorFlags& d : kDescritores) {
+    // Each label is declared right before the field it stands beside.
+    for (std::size_t i = 0; i < std::size(kDescritores); ++i) {
+        const DescritorFlags& d = kDescritores[i];
         forms::Controle c;
         c.nome = std::string(d.nome);
         c.tipo = d.tipo;
         c.texto = std::string(d.texto);
         c.ordemTab = d.ordemTab;
+        if (d.tipo == forms::Tipo::Rotulo && i + 1 < std::size(kDescritores)) {
+            c.rotulado = std::string(kDescritores[i + 1].nome);
+        }
         adicionar(std::move(c));
         if (d.tecla != nullptr) {
             eventos(d.nome).tecla = [this, a = d.tecla](forms::Tecla& t) { (this->*a)(t); };

@@ -73,7 +73,8 @@ TFormPrincipal::TFormPrincipal(Ambiente& ambiente)
                               int ordemTab) {
         if (!d.legenda.empty()) {
             adicionar(controleDe(rotulo(NomeDaLegenda(nome), d.legenda), NomeDaLegenda(nome), pai,
-                                 SemTab));
+                                 SemTab))
+                .rotulado = nome;
         }
         const std::string& declarado =
             adicionar(controleDe(d, std::move(nome), pai, ordemTab)).nome;

@@ -41,6 +41,36 @@ class FormModal final : public forms::Formulario {
         menu.itens = {"TODAS", "50.000"};
         adicionar(menu);
         eventos("pmTabela").mudou = [this] { escolhas.push_back(c("pmTabela").texto); };
+        // Entries known only by the caption of the label beside them, and a
+        // label followed by a value.
+        const auto rotulo = [this](std::string nome, std::string texto, std::string rotulado) {
+            forms::Controle l;
+            l.nome = std::move(nome);
+            l.tipo = forms::Tipo::Rotulo;
+            l.texto = std::move(texto);
+            l.rotulado = std::move(rotulado);
+            adicionar(l);
+        };
+        const auto campo = [this](std::string nome, int tab) {
+            forms::Controle e;
+            e.nome = std::move(nome);
+            e.tipo = forms::Tipo::Numero;
+            e.texto = "0";
+            e.ordemTab = tab;
+            adicionar(e);
+        };
+        rotulo("lblAumentar", "Aumentar", "ePerc");
+        campo("ePerc", 1);
+        rotulo("lblCodigo", "Código ", "eCodigo");
+        campo("eCodigo", 2);
+        rotulo("lblQtd", "Qtd.: 2", "");
+        // A column title with the caption of a radio button declared after it.
+        rotulo("lblColVardin", "Vardin", "");
+        forms::Controle opcao;
+        opcao.nome = "cVardin";
+        opcao.tipo = forms::Tipo::Opcao;
+        opcao.texto = "Vardin";
+        adicionar(opcao);
     }
     int fechamentos = 0;
     std::vector<std::string> escolhas;
@@ -197,6 +227,114 @@ TEST(Interpretador, AScriptErrorInsideAModalFormStopsTheScript) {
     }
 }
 
+// "focused" prints the name of the control with the focus, empty when no
+// control has it.
+TEST(Interpretador, FocusedNamesTheFocusedControl) {
+    Rodada r = rodar("open /x.fdb A B\nfocus btGravar\nfocused\n");
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida, "{\"focused\":\"btGravar\"}\n");
+    r = rodar("open /x.fdb A B\nclick btLote\nfocused\n");
+    EXPECT_EQ(r.saida.substr(0, r.saida.find("{\"form\":\"TModal\",\"shown\":false}")),
+              "{\"form\":\"TModal\",\"shown\":true}\n{\"focused\":\"\"}\n");
+}
+
+// A store the list does not hold, or a form without the store list (a modal
+// form is on top), refuses the store and names the list; the form stays
+// open and takes the next commands.
+struct LojaRecusada {
+    const char* nome;
+    std::string script;
+    std::string saida;
+};
+
+void PrintTo(const LojaRecusada& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class LojaRecusadaTest : public ::testing::TestWithParam<LojaRecusada> {};
+
+TEST_P(LojaRecusadaTest, NamesTheStoreList) {
+    const Rodada r = rodar("open /x.fdb A B\n" + GetParam().script);
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida, GetParam().saida);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LojaRecusadaTest,
+    ::testing::Values(
+        LojaRecusada{"ChaveForaDaLista", "store PORTO\nshow eLojas\n",
+                     "{\"refused\":\"store\",\"control\":\"eLojas\"}\n"
+                     "{\"control\":\"eLojas\",\"text\":\"\",\"enabled\":true,\"locked\":false,"
+                     "\"visible\":true,\"color\":\"black\",\"items\":[\"VARDIN\",\"SOVEL\"]}\n"},
+        LojaRecusada{"FormularioSemALista", "click btLote\nstore VARDIN\nclick btFechar\n",
+                     "{\"form\":\"TModal\",\"shown\":true}\n"
+                     "{\"refused\":\"store\",\"control\":\"eLojas\"}\n"
+                     "{\"form\":\"TModal\",\"shown\":false}\n"
+                     "{\"dialog\":\"info\",\"caption\":\"T\",\"text\":\"resultado 7 "
+                     "fechamentos 1\",\"answer\":\"ok\"}\n"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+// Where a control has no name of its own, the caption of the label beside
+// it names it, blanks at either end aside; a label followed by a value is
+// named by its caption's start. A button, check box or radio button goes
+// before a label of the same caption.
+struct PorLegenda {
+    const char* nome;
+    std::string script;
+    std::string saida;
+};
+
+void PrintTo(const PorLegenda& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class PorLegendaTest : public ::testing::TestWithParam<PorLegenda> {};
+
+TEST_P(PorLegendaTest, NamesTheLabelledControl) {
+    const Rodada r = rodar("open /x.fdb A B\nclick btLote\n" + GetParam().script);
+    EXPECT_EQ(r.codigo, 0) << r.saida;
+    EXPECT_EQ(r.saida, "{\"form\":\"TModal\",\"shown\":true}\n" + GetParam().saida +
+                           "{\"form\":\"TModal\",\"shown\":false}\n"
+                           "{\"dialog\":\"info\",\"caption\":\"T\",\"text\":\"resultado 0 "
+                           "fechamentos 1\",\"answer\":\"ok\"}\n");
+}
+
+const std::string kPerc10 =
+    "{\"control\":\"ePerc\",\"text\":\"10\",\"enabled\":true,\"locked\":false,"
+    "\"visible\":true,\"color\":\"black\"}\n";
+const std::string kFocoNoPerc = "{\"focused\":\"ePerc\"}\n";
+const std::string kFocoNoCodigo = "{\"focused\":\"eCodigo\"}\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PorLegendaTest,
+    ::testing::Values(
+        PorLegenda{"LegendaDoCampo", "focus \"Aumentar\"\nfocused\ntype 10\nshow Aumentar\n",
+                   kFocoNoPerc + kPerc10},
+        PorLegenda{"LegendaComBrancoNoFim", "focus \"Código \"\nfocused\n", kFocoNoCodigo},
+        PorLegenda{"LegendaSemOBrancoDoFim", "focus Código\nfocused\n", kFocoNoCodigo},
+        PorLegenda{"RotuloSeguidoDeValor", "show \"Qtd.: \"\n",
+                   "{\"control\":\"lblQtd\",\"text\":\"Qtd.: 2\",\"enabled\":true,"
+                   "\"locked\":false,\"visible\":true,\"color\":\"black\"}\n"},
+        PorLegenda{"BotaoAntesDoRotulo", "click Vardin\nshow Vardin\n",
+                   "{\"control\":\"cVardin\",\"text\":\"Vardin\",\"enabled\":true,"
+                   "\"locked\":false,\"visible\":true,\"color\":\"black\",\"checked\":true}\n"},
+        PorLegenda{"NomeAntesDaLegenda", "focus ePerc\ntype 10\nshow ePerc\n", kPerc10}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+// A label's caption names it by its start only where a blank follows that
+// start: "Qtd" is not "Qtd.: 2", nor "Vard" the radio button "Vardin".
+TEST(Interpretador, ALabelsStartNamesItOnlyUpToABlank) {
+    for (const char* nome : {"Qtd", "Qtd.: 2 3", "Vard"}) {
+        const Rodada r =
+            rodar(std::string("open /x.fdb A B\nclick btLote\nshow \"") + nome + "\"\n");
+        EXPECT_EQ(r.codigo, 2) << nome;
+        EXPECT_NE(r.saida.find("{\"script_error\":\"controle desconhecido: " + std::string(nome) +
+                               "\"}\n"),
+                  std::string::npos)
+            << r.saida;
+    }
+}
+
 // A menu under a button is named by the button's caption; its own name
 // works as well.
 TEST(Interpretador, AMenuIsNamedByItsButtonsCaption) {
@@ -231,6 +369,17 @@ TEST(Interpretador, AScriptInWindows1252ReadsAsSuch) {
               "{\"control\":\"cbOpcao\",\"text\":\"Opção\",\"enabled\":true,\"locked\":false,"
               "\"visible\":true,\"color\":\"black\",\"checked\":false}\n"
               "{\"script_error\":\"controle desconhecido: eÇodigo\"}\n");
+}
+
+// A script saved with a UTF-8 byte order mark (as Windows editors save it)
+// reads as the same script: the mark is not part of its first line.
+TEST(Interpretador, AByteOrderMarkIsNotPartOfTheFirstLine) {
+    for (const char* primeira : {"# comentário\n", "open /x.fdb A B\n"}) {
+        const Rodada r = rodar(std::string("\xEF\xBB\xBF") + primeira +
+                               "open /x.fdb A B\nfocus btGravar\nfocused\n");
+        EXPECT_EQ(r.codigo, 0) << primeira;
+        EXPECT_EQ(r.saida, "{\"focused\":\"btGravar\"}\n") << primeira;
+    }
 }
 
 // Whatever bytes a text holds, its JSON string is valid UTF-8 with the
