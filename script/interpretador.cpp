@@ -288,7 +288,13 @@ void Interpretador::comando(const std::vector<std::string>& args) {
         }
     } else if (cmd == "focused") {
         exigirArgumentos(args, 0, 0);
-        dialogos_.emitir(ObjetoJson().texto("focused", ativo().nomeDoFoco()).str());
+        // The control as `show` prints it, after its name as "focused";
+        // {"focused":""} when no control has the focus.
+        forms::Formulario& f = ativo();
+        const std::string foco = f.nomeDoFoco();
+        ObjetoJson o;
+        o.texto("focused", foco);
+        dialogos_.emitir(foco.empty() ? o.str() : jsonControle(f, f.c(foco), std::move(o)));
     } else if (cmd == "dump") {
         exigirArgumentos(args, 0, 0);
         forms::Formulario& f = ativo();

@@ -80,8 +80,8 @@ ObjetoJson& ObjetoJson::bruto(std::string_view c, std::string_view json) {
     return *this;
 }
 
-std::string jsonControle(const forms::Formulario& f, const forms::Controle& c) {
-    ObjetoJson o;
+std::string jsonControle(const forms::Formulario& f, const forms::Controle& c, ObjetoJson antes) {
+    ObjetoJson& o = antes;
     o.texto("control", c.nome)
         .texto("text", c.texto)
         .logico("enabled", c.habilitado)

@@ -30,7 +30,9 @@ class ObjetoJson {
 };
 
 // {"control":…,"text":…,"enabled":…,"locked":…,"visible":…,"color":…} with
-// "checked" for check boxes and radio buttons and "items" for lists.
-std::string jsonControle(const forms::Formulario& f, const forms::Controle& c);
+// "checked" for check boxes and radio buttons and "items" for lists, after
+// what `antes` already holds.
+std::string jsonControle(const forms::Formulario& f, const forms::Controle& c,
+                         ObjetoJson antes = {});
 
 }  // namespace zmv::script

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <regex>
 
 #include <sstream>
 
@@ -143,6 +144,13 @@ Rodada rodar(const std::string& texto) {
     return {codigo, saida.str()};
 }
 
+// The output with each "focused" line cut to the focused control's name,
+// for the tests that look only at where the focus is.
+std::string soOFoco(const std::string& saida) {
+    static const std::regex kFoco(R"(\{"focused":("[^"]*"),"control":[^\n]*\})");
+    return std::regex_replace(saida, kFoco, R"({"focused":$1})");
+}
+
 TEST(Interpretador, PlaysActionsAndPrintsEventsInOrder) {
     const Rodada r = rodar(
         "# comentário\n"
@@ -204,8 +212,9 @@ TEST(Interpretador, ModalFormTakesTheCommandsUntilItCloses) {
     // Closed by its button: the commands after it go to the worksheet again.
     Rodada r = rodar("open /x.fdb A B\nclick btLote\nfocused\nclick btFechar\nfocused\n");
     EXPECT_EQ(r.codigo, 0);
-    EXPECT_EQ(r.saida, abre + "{\"focused\":\"\"}\n" + fecha + aviso("resultado 7 fechamentos 1") +
-                           "{\"focused\":\"btLote\"}\n");
+    EXPECT_EQ(soOFoco(r.saida), abre + "{\"focused\":\"\"}\n" + fecha +
+                                    aviso("resultado 7 fechamentos 1") +
+                                    "{\"focused\":\"btLote\"}\n");
     // The script ends with the form open: it closes as its window would.
     r = rodar("open /x.fdb A B\nclick btLote\n");
     EXPECT_EQ(r.codigo, 0);
@@ -227,12 +236,13 @@ TEST(Interpretador, AScriptErrorInsideAModalFormStopsTheScript) {
     }
 }
 
-// "focused" prints the name of the control with the focus, empty when no
-// control has it.
+// "focused" prints the control with the focus as "show" prints it, after
+// its name as "focused"; only the empty name when no control has it.
 TEST(Interpretador, FocusedNamesTheFocusedControl) {
-    Rodada r = rodar("open /x.fdb A B\nfocus btGravar\nfocused\n");
+    Rodada r = rodar("open /x.fdb A B\nfocus btGravar\nfocused\nshow btGravar\n");
     EXPECT_EQ(r.codigo, 0);
-    EXPECT_EQ(r.saida, "{\"focused\":\"btGravar\"}\n");
+    const std::string mostrado = r.saida.substr(r.saida.find('\n') + 1);
+    EXPECT_EQ(r.saida, "{\"focused\":\"btGravar\"," + mostrado.substr(1) + mostrado);
     r = rodar("open /x.fdb A B\nclick btLote\nfocused\n");
     EXPECT_EQ(r.saida.substr(0, r.saida.find("{\"form\":\"TModal\",\"shown\":false}")),
               "{\"form\":\"TModal\",\"shown\":true}\n{\"focused\":\"\"}\n");
@@ -293,10 +303,10 @@ class PorLegendaTest : public ::testing::TestWithParam<PorLegenda> {};
 TEST_P(PorLegendaTest, NamesTheLabelledControl) {
     const Rodada r = rodar("open /x.fdb A B\nclick btLote\n" + GetParam().script);
     EXPECT_EQ(r.codigo, 0) << r.saida;
-    EXPECT_EQ(r.saida, "{\"form\":\"TModal\",\"shown\":true}\n" + GetParam().saida +
-                           "{\"form\":\"TModal\",\"shown\":false}\n"
-                           "{\"dialog\":\"info\",\"caption\":\"T\",\"text\":\"resultado 0 "
-                           "fechamentos 1\",\"answer\":\"ok\"}\n");
+    EXPECT_EQ(soOFoco(r.saida), "{\"form\":\"TModal\",\"shown\":true}\n" + GetParam().saida +
+                                    "{\"form\":\"TModal\",\"shown\":false}\n"
+                                    "{\"dialog\":\"info\",\"caption\":\"T\",\"text\":\"resultado 0 "
+                                    "fechamentos 1\",\"answer\":\"ok\"}\n");
 }
 
 const std::string kPerc10 =
@@ -378,7 +388,7 @@ TEST(Interpretador, AByteOrderMarkIsNotPartOfTheFirstLine) {
         const Rodada r = rodar(std::string("\xEF\xBB\xBF") + primeira +
                                "open /x.fdb A B\nfocus btGravar\nfocused\n");
         EXPECT_EQ(r.codigo, 0) << primeira;
-        EXPECT_EQ(r.saida, "{\"focused\":\"btGravar\"}\n") << primeira;
+        EXPECT_EQ(soOFoco(r.saida), "{\"focused\":\"btGravar\"}\n") << primeira;
     }
 }
 
