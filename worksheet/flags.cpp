@@ -28,11 +28,12 @@ std::string referenciaDoCabecalho(const TFormPrincipal& f) {
 }
 
 // The header names the family of the product the worksheet shows: the code
-// in eCodigo is the one last loaded. After an unknown code, or a new code
-// not loaded yet, the header still names the previous family, which the
-// editors must not write to.
+// in eCodigo is the one last loaded, and the load is complete. After an
+// unknown code, a new code not loaded yet, or the code field entered again
+// (which clears the sheet, the promotion fields to 0), the header still
+// names the previous family, which the editors must not write to.
 bool familiaNaPlanilha(const TFormPrincipal& f) {
-    return f.Produto.RegistroProduto.has_value() && f.Produto.ProdCodigo > 0 &&
+    return f.CargaCompleta && f.Produto.RegistroProduto.has_value() && f.Produto.ProdCodigo > 0 &&
            f.Produto.ProdCodigo == f.CodigoDigitado() &&
            referenciaDoCabecalho(f) == std::to_string(f.Produto.ProdCodigoReferencia);
 }

@@ -346,6 +346,29 @@ TEST_P(FlagsTest, AfterAnUnknownCodeTheEditorsDoNotWriteToThePreviousFamily) {
     EXPECT_EQ(flagsGravadas(), (std::array<std::int64_t, 6>{1, 15, 3, 4, 5, 6}));
 }
 
+// Entering the code field clears the sheet, the promotion number to 0, but
+// the header and the code still name the family: until it is loaded again,
+// leaving a promotion field must not take that 0 for a change to store.
+TEST_P(FlagsTest, AfterTheCodeFieldClearsTheSheetTheEditorsWaitForTheNextLoad) {
+    TFormPrincipal f{ambiente};
+    abrir(f);
+    carregar(f, "SOVEL", "1000101");
+    ASSERT_TRUE(f.usuarioFoca("eCodigo"));
+    ASSERT_TRUE(f.usuarioTecla(forms::Tecla::de(C::Esc)));
+    ASSERT_EQ(texto(f, "ePromoNumerica"), "0");
+    ASSERT_EQ(texto(f, "lblCodigo"), "1000101 ");
+    dialogos.registros.clear();
+    const int antes = conexao.statementsRun();
+    ASSERT_TRUE(f.usuarioFoca("ePromoNumerica"));
+    ASSERT_TRUE(f.usuarioFoca("ePromoComissao"));
+    ASSERT_TRUE(f.usuarioDigita("9"));
+    ASSERT_TRUE(f.usuarioFoca("eQuantMaxima"));
+    ASSERT_TRUE(f.usuarioEscolhe("eAutomatico", "NAO"));
+    EXPECT_EQ(conexao.statementsRun(), antes);
+    EXPECT_TRUE(dialogos.doTipo("question").empty());
+    EXPECT_EQ(flagsGravadas(), (std::array<std::int64_t, 6>{1, 15, 3, 4, 5, 6}));
+}
+
 // ---- eAutomatico ----------------------------------------------------------------------
 
 TEST_P(FlagsTest, NaoTakesTheFamilyOutOfEveryTableAndLocksTheArea) {
