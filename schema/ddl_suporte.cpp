@@ -9,13 +9,15 @@
 namespace zmv::schema {
 namespace {
 
-constexpr auto kDdlSuporte = std::to_array<std::string_view>({
-    R"(CREATE TABLE Propriedade (
+constexpr std::string_view kPropriedade = R"(CREATE TABLE Propriedade (
     ID INTEGER NOT NULL,
     NOME VARCHAR(60),
     VALOR VARCHAR(2000),
     CONSTRAINT PK_PROPRIEDADE PRIMARY KEY (ID)
-))",
+))";
+
+constexpr auto kDdlSuporte = std::to_array<std::string_view>({
+    kPropriedade,
     "CREATE INDEX IX_PROPRIEDADE_NOME ON Propriedade (NOME)",
 
     // No key: the list is read DISTINCT, a value may well be there twice.
@@ -52,12 +54,7 @@ constexpr auto kDdlSuporteEstrangeiro = std::to_array<std::string_view>({
 // installation may keep a "number": 12,90 is stored as the float nearest to
 // it, 12,8999996…
 constexpr auto kDdlSuportePrecisaoSimples = std::to_array<std::string_view>({
-    R"(CREATE TABLE Propriedade (
-    ID INTEGER NOT NULL,
-    NOME VARCHAR(60),
-    VALOR VARCHAR(2000),
-    CONSTRAINT PK_PROPRIEDADE PRIMARY KEY (ID)
-))",
+    kPropriedade,
     R"(CREATE TABLE VALORES_PADRAO (
     VALOR FLOAT
 ))",
