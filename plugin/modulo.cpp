@@ -79,6 +79,13 @@ worksheet::TFormPrincipal* Modulo::CallProc(const ArgumentosCallProc& args,
 }
 
 void Modulo::Ativar(worksheet::TFormPrincipal& planilha) {
+    // A load, a save or a batch run lets pending events run while it shows
+    // its progress; an activation among them would switch the connection
+    // under it and read the permissions anew halfway through. The next
+    // activation reads them.
+    if (planilha.ocupado()) {
+        return;
+    }
     planilha.protegido([&planilha] { planilha.Ativar(); });
 }
 

@@ -58,6 +58,7 @@ class Modulo {
     worksheet::TFormPrincipal* CallProc(const ArgumentosCallProc& args, Hospedeiro& hospedeiro);
 
     // The activation step, as an event: failures go to the error reporter.
+    // While an operation of the worksheet runs it does nothing.
     static void Ativar(worksheet::TFormPrincipal& planilha);
     // Closing the worksheet, as an event: its working connection drops, and
     // so does every attachment it kept (the launcher's database, the stores'

@@ -54,6 +54,16 @@ void TFormPrincipal::Abrir(const std::string& titulo, const std::string& banco,
 void TFormPrincipal::Ativar() {
     // Every permission is read anew; one not read is not granted.
     Permissoes = {};
+    // The reads below come back to BancoRetorno. It is recorded here, as a
+    // load records it before leaving the store's database: a store chosen
+    // since the last load would otherwise be left for the launcher's
+    // database, and the next load and save would run on another store's
+    // data under this store's name. A connection that is down (a store
+    // that could not be reached, nor the one before it) has nothing to
+    // come back to.
+    if (ambiente_.AIBZMV.connected()) {
+        BancoRetorno = ambiente_.AIBZMV.connectionString();
+    }
 
     ambiente_.diretorio.LerDiretorioLojas(ambiente_.pastaConfig);
     try {

@@ -10,6 +10,7 @@
 #include "db/firebird.h"
 #include "db/tests/test_database.h"
 #include "forms/tests/dialogos_gravados.h"
+#include "schema/carga.h"
 #include "schema/esquema.h"
 
 namespace {
@@ -156,6 +157,46 @@ TEST(CallProc, AnActivationThatCannotReachTheSupportDatabaseIsReportedFromTheLau
     EXPECT_EQ(f->ambiente().AIBZMV.connectionString(), banco.connectionString());
     EXPECT_TRUE(f->ambiente().AIBZMV.connected());
     EXPECT_FALSE(f->c("ePrecoMinimo").marcado);
+    EXPECT_FALSE(f->c("btGravar").visivel);
+}
+
+// The status banner of a load, a save or a batch run lets pending events
+// run, and the clerk coming back to the program is one of them. An
+// activation then would switch the connection under the operation and read
+// the permissions anew halfway through it (all of them lost when the
+// support database does not answer): it waits for the next activation.
+TEST(CallProc, AnActivationWhileAnOperationRunsWaitsForTheNextOne) {
+    db::testing::TestDatabase banco;
+    db::testing::TestDatabase suporte{"suporte"};
+    schema::criarEsquemaSuporte(*suporte.connect());
+    suporte.connect()->execute(schema::carga::kInserirPropriedade,
+                               {{"ID", 1}, {"NOME", "PERMISSAO_CALCULO"}, {"VALOR", "DEMO"}});
+    HospedeiroDeTeste h;
+    Modulo m;
+    worksheet::TFormPrincipal* f = m.CallProc(argumentos(banco.connectionString()), h);
+    ASSERT_NE(f, nullptr);
+    const auto apontarSuporte = [&h](const std::string& suporteEm) {
+        std::ofstream ini(h.pasta.path() / "dbconfig.ini");
+        ini << "[DB]\r\nSUPORTE=" << suporteEm << "\r\n";
+    };
+    apontarSuporte(suporte.connectionString());
+    Modulo::Ativar(*f);
+    ASSERT_TRUE(f->Permissoes.PermissaoCalculo);
+
+    apontarSuporte((h.pasta.path() / "sem_suporte.fdb").string());
+    {
+        const forms::Formulario::Ocupado operacao(*f);
+        Modulo::Ativar(*f);
+        EXPECT_TRUE(h.dialogosGravados.doTipo("info").empty());
+        EXPECT_TRUE(f->Permissoes.PermissaoCalculo);
+        EXPECT_TRUE(f->c("btGravar").visivel);
+        EXPECT_EQ(f->ambiente().AIBZMV.connectionString(), banco.connectionString());
+        EXPECT_TRUE(f->ambiente().AIBZMV.connected());
+    }
+    // Once it is over, the next activation runs.
+    Modulo::Ativar(*f);
+    EXPECT_EQ(h.dialogosGravados.doTipo("info").size(), 1u);
+    EXPECT_FALSE(f->Permissoes.PermissaoCalculo);
     EXPECT_FALSE(f->c("btGravar").visivel);
 }
 

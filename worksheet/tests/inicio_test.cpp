@@ -127,6 +127,35 @@ TEST_F(InicioTest, AStoreThatCannotBeReachedGoesToTheErrorHandlerAndKeepsTheStor
     EXPECT_EQ(f.LojaAtual(), "DORNAÇA");
 }
 
+// The activation's reads of the support database come back to the database
+// the worksheet is on. A store chosen with no product loaded since (so that
+// nothing recorded its database) stays the one worked on: going back to the
+// launcher's database would have the next load and save run on another
+// store's data under this store's name. Also when the support database
+// cannot be reached.
+TEST_F(InicioTest, ActivationComesBackToTheChosenStoresDatabase) {
+    struct Caso {
+        const char* nome;
+        bool suporteAlcancavel;
+    };
+    for (const Caso& caso : {Caso{"SupportReached", true}, Caso{"SupportUnreachable", false}}) {
+        SCOPED_TRACE(caso.nome);
+        if (!caso.suporteAlcancavel) {
+            base::IniFile ini(amb.pasta.path() / "dbconfig.ini");
+            ini.escrever("DB", "SUPORTE", (amb.pasta.path() / "sem_suporte.fdb").string());
+            ini.salvar(amb.pasta.path() / "dbconfig.ini");
+        }
+        ASSERT_TRUE(f.usuarioEscolhe("eLojas", "DORNAÇA"));
+        ASSERT_TRUE(f.usuarioEscolhe("eLojas", "SOVEL"));
+        erros.clear();
+        f.protegido([this] { f.Ativar(); });
+        EXPECT_EQ(erros.size(), caso.suporteAlcancavel ? 0u : 1u);
+        EXPECT_TRUE(amb.conexao.connected());
+        EXPECT_EQ(amb.conexao.connectionString(), sovel.connectionString());
+        EXPECT_EQ(f.LojaAtual(), "SOVEL");
+    }
+}
+
 TEST_F(InicioTest, FormWideKeys) {
     f.usuarioFoca("eNF");
     f.usuarioTecla(Tecla::de(C::Esc));
