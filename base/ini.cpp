@@ -18,6 +18,56 @@ namespace zmv::base {
 namespace {
 
 constexpr std::string_view kBomUtf8 = "\xEF\xBB\xBF";
+constexpr std::string_view kBomUtf16Le = "\xFF\xFE";
+constexpr std::string_view kBomUtf16Be = "\xFE\xFF";
+
+void juntarUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// A file saved as "Unicode" by Notepad: UTF-16 after its byte-order mark.
+// A surrogate without its pair becomes '?'; an odd last byte is dropped.
+std::string deUtf16(std::string_view bytes, bool little) {
+    const auto unidade = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char16_t>(little ? (b << 8) | a : (a << 8) | b);
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const char16_t u = unidade(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+            const char16_t v = unidade(i + 2);
+            if (v >= 0xDC00 && v <= 0xDFFF) {
+                juntarUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+                                    (static_cast<char32_t>(v) - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF) {
+            out.push_back('?');
+        } else {
+            juntarUtf8(out, u);
+        }
+    }
+    return out;
+}
 
 bool branco(char c) {
     return c == ' ' || c == '\t';
@@ -72,6 +122,8 @@ IniFile::IniFile(const std::filesystem::path& caminho) {
     const std::string_view conteudo(bytes);
     if (conteudo.starts_with(kBomUtf8)) {
         interpretar(conteudo.substr(kBomUtf8.size()));
+    } else if (conteudo.starts_with(kBomUtf16Le) || conteudo.starts_with(kBomUtf16Be)) {
+        interpretar(deUtf16(conteudo.substr(2), conteudo.starts_with(kBomUtf16Le)));
     } else {
         interpretar(deWin1252(conteudo));
     }

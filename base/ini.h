@@ -3,7 +3,8 @@
 //
 // On disk the files are Windows-1252; in memory everything is UTF-8. A file
 // that starts with a UTF-8 byte-order mark was saved as UTF-8 by some editor
-// and is read as such. Section and key names match without regard to ASCII
+// and is read as such; one that starts with a UTF-16 mark (Notepad's
+// "Unicode") is read as UTF-16. Section and key names match without regard to ASCII
 // case; the spelling first seen is the one kept and written.
 #include <filesystem>
 #include <string>

@@ -125,6 +125,27 @@ TEST_F(IniFileTest, SemQuebraNoFimEComMarcaUtf8) {
     EXPECT_EQ(comMarca.ler("DB", "K"), "Preço");
 }
 
+// Notepad's "Unicode" saves a settings file as UTF-16 with a byte-order
+// mark; Windows reads such a file as it reads any other, so its stores are
+// found too (accents and a character beyond the basic plane included).
+TEST_F(IniFileTest, MarcaUtf16LeOArquivoEmUtf16) {
+    const std::u16string texto =
+        u"[DB]\r\nVARDIN = \"v:/zmv.fdb\"\r\nDORNA\u00c7A=d:/\u00e7\U0001F600.fdb\r\n";
+    for (const bool little : {true, false}) {
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char16_t u : texto) {
+            const char alto = static_cast<char>(u >> 8);
+            const char baixo = static_cast<char>(u & 0xFF);
+            bytes += little ? std::string{baixo, alto} : std::string{alto, baixo};
+        }
+        const IniFile ini(gravarBytes(little ? "le.ini" : "be.ini", bytes));
+        SCOPED_TRACE(little ? "little-endian" : "big-endian");
+        EXPECT_EQ(ini.chaves("DB"), (Chaves{"VARDIN", "DORNAÇA"}));
+        EXPECT_EQ(ini.ler("DB", "VARDIN"), "v:/zmv.fdb");
+        EXPECT_EQ(ini.ler("DB", "DORNAÇA"), "d:/ç\U0001F600.fdb");
+    }
+}
+
 TEST_F(IniFileTest, LerInteiro) {
     const IniFile ini(
         gravarBytes("a.ini", "[N]\nA=2\nB= -15 \nC=x\nD=\nE=1.5\nF=+7\nG=99999999999\nH=3x\n"));
