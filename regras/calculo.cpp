@@ -324,7 +324,7 @@ class Passos {
         if (p == 0) {
             throw ValorInvalido{};
         }
-        const double margem = 100 - c_.eCusto * 100 / p;
+        const double margem = MargemDoPreco(c_.eCusto, p);
         if (!std::isfinite(margem)) {
             throw ValorInvalido{};
         }
@@ -388,6 +388,11 @@ ResultadoCalculo Calcular(const Loja& loja, const Produto& produto, std::int64_t
     ResultadoCalculo r{campos, std::nullopt, 0};
     r.parouNoPasso = Passos(loja, produto, codigo, digitados, r.campos).executar(r.cor);
     return r;
+}
+
+double MargemDoPreco(double custo, double preco) {
+    const double margem = 100 - custo * 100 / preco;
+    return preco < 0 ? -margem : margem;
 }
 
 std::optional<double> TaxaDespesa(const ProdutoDespesa& p) {

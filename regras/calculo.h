@@ -76,6 +76,13 @@ struct ResultadoCalculo {
 ResultadoCalculo Calcular(const Loja& loja, const Produto& produto, std::int64_t codigo,
                           const Digitados& digitados, const CamposCalculo& campos);
 
+// The margin in percent of the cash price, before rounding: 100 - cost x 100
+// / price. A price below 0 sells at a loss of the price and the cost
+// together, so its margin is that loss in percent of the price, below zero
+// (the formula alone would turn both signs and show a large gain). The
+// caller decides what a price of 0 gives.
+double MargemDoPreco(double custo, double preco);
+
 // What the operating-expense rate of a product depends on.
 struct ProdutoDespesa {
     std::int64_t codigo = 0;

@@ -11,6 +11,7 @@
 
 #include "base/datetime.h"
 #include "base/numbers.h"
+#include "regras/calculo.h"
 #include "regras/lojas.h"
 #include "schema/produtos.h"
 #include "stores/diretorio.h"
@@ -398,8 +399,9 @@ bool TFormPrincipal::CarregarProduto() {
 
     // 16. The margin the stored prices give.
     const double preco = ler("VlCalculado1");
-    escrever("eLucro",
-             preco == 0 ? 0 : base::arredondarMeioPar(100 - ler("eCusto") * 100 / preco, 2));
+    escrever(
+        "eLucro",
+        preco == 0 ? 0 : base::arredondarMeioPar(regras::MargemDoPreco(ler("eCusto"), preco), 2));
 
     // 17. CAT: the product's own only where the store's row says so.
     const double cat = numero(p, "Cat");

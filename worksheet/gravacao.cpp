@@ -170,7 +170,8 @@ void TFormPrincipal::GravarRegistroCalculo(std::int64_t codigo, std::string_view
     r.despesa = TaxaDespesa(tabela);
     r.vlrDespesa = ler("vDespesas");
     r.custoSaida = custo;
-    r.lucro = precos[0] == 0 ? 0 : base::arredondarMeioPar(100 - custo * 100 / precos[0], 2);
+    r.lucro =
+        precos[0] == 0 ? 0 : base::arredondarMeioPar(regras::MargemDoPreco(custo, precos[0]), 2);
     r.precos = precos;
     r.lancado = "SIM";
     r.substituicao = ler("eSubstituicao");

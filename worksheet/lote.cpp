@@ -33,6 +33,7 @@
 #include "batch/arquivo_lista.h"
 #include "batch/planilha.h"
 #include "db/error.h"
+#include "regras/calculo.h"
 #include "regras/lojas.h"
 #include "regras/lote.h"
 #include "regras/variantes.h"
@@ -828,7 +829,8 @@ void Execucao::Relatar(const std::vector<Simulado>& simulados) {
                 "; custo " + preco(depois.custo) + "; margem " +
                 (p1 == 0 ? std::string("-")
                          : base::formatarNumero(
-                               base::arredondarMeioPar(100 - depois.custo * 100 / p1, 2), "0.00") +
+                               base::arredondarMeioPar(regras::MargemDoPreco(depois.custo, p1), 2),
+                               "0.00") +
                                "%");
             texto += linha + "\r\n";
         }

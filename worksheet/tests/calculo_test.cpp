@@ -806,6 +806,23 @@ TEST_F(CalculoTest, APriceOfZeroEndsTheRunSilentlyAndTheMarginStays) {
     EXPECT_TRUE(amb.dialogos.registros.empty());
 }
 
+// A negative cash price (the minus key slipped) sells at a loss of the price
+// and the cost together: the margin is that loss in percent of the price,
+// below zero and red, never the large positive number the formula alone
+// would give (100 - cost x 100 / price with both signs turned).
+TEST_F(CalculoTest, ANegativePriceGivesANegativeMargin) {
+    TFormPrincipal p{amb.ambiente};
+    montar(p, Caso{"", "VARDIN", Categoria::Peca, "B", 0, nada, {}});
+    p.escrever("VlCalculado1", -200);
+    p.Recalcular();
+    const double custo = p.ler("eCusto");
+    ASSERT_EQ(p.c("eCusto").texto, "22,00");
+    // Selling for -200 what cost 22 loses 222, 111 % of the price.
+    EXPECT_EQ(custo, 22);
+    EXPECT_EQ(p.c("eLucro").texto, "-111,00");
+    EXPECT_EQ(p.c("eLucro").cor, forms::Cor::Vermelho);
+}
+
 TEST_F(CalculoTest, ExpenseRowsByCodeRange) {
     struct CasoDespesa {
         std::int64_t codigo;
