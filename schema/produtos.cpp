@@ -89,15 +89,19 @@ db::Params doCodigo(std::int64_t codigo) {
     return p;
 }
 
+// In code order, as the family read: where a family has two variants in one
+// table the last row of the range, the highest code, is the one shown.
 constexpr std::string_view kPrecosFora = R"(SELECT Codigo, Codigo_Referencia AS CodRef,
     Pomarel1 AS Preco1, Pomarel2 AS Preco2, Pomarel3 AS Preco3, Pomarel4 AS Preco4
 FROM Produtos
-WHERE Codigo_Referencia = :CodRef)";
+WHERE Codigo_Referencia = :CodRef
+ORDER BY Codigo)";
 
 constexpr std::string_view kPrecosDentro = R"(SELECT Codigo, Codigo_Referencia AS CodRef,
     Vardin1 AS Preco1, Vardin2 AS Preco2, Vardin3 AS Preco3, Vardin4 AS Preco4
 FROM Produtos
-WHERE Codigo_Referencia = :CodRef)";
+WHERE Codigo_Referencia = :CodRef
+ORDER BY Codigo)";
 
 }  // namespace
 

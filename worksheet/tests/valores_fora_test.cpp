@@ -202,6 +202,31 @@ TEST_F(ExibirValoresForaTest, TickingShowsOutOfStatePricesUntickingInStateOnes) 
     EXPECT_EQ(amb.conexao.connectionString(), loja.connectionString());
 }
 
+// A family with two variants in one table, the higher code stored first: the
+// switch shows the higher one both ways, the variant loading put there and
+// the save writes (a tick on the box publishes the code the label shows).
+TEST_F(ExibirValoresForaTest, WithTwoVariantsInOneTableTheHigherCodeStays) {
+    {
+        auto c = loja.connect();
+        for (const Variante& v : {
+                 Variante{7654321, 7654321, {50, 51, 52, 53}, {48, 49, 50, 51}},
+                 Variante{5999998, 7654321, {40, 41, 42, 43}, {38, 39, 40, 41}},
+                 Variante{5000001, 7654321, {11, 11, 11, 11}, {22, 22, 22, 22}},
+             }) {
+            gravarProduto(*c, v);
+        }
+    }
+    f.definirTexto("lblCodigo", "7654321 ");
+    f.definirTexto("Label84", "5999998");
+    f.habilitar("chFora", true);
+    ASSERT_TRUE(f.usuarioClica("chFora"));
+    EXPECT_EQ(f.c("Label84").texto, "5999998");
+    EXPECT_EQ(f.c("eVlr50").texto, "38,00");
+    ASSERT_TRUE(f.usuarioClica("chFora"));
+    EXPECT_EQ(f.c("Label84").texto, "5999998");
+    EXPECT_EQ(f.c("eVlr50").texto, "40,00");
+}
+
 TEST_F(ExibirValoresForaTest, WithoutAProductOnScreenNothingIsRead) {
     f.definirTexto("lblCodigo", "");
     ASSERT_TRUE(f.usuarioClica("chFora"));
