@@ -100,6 +100,14 @@ void TFormPrincipal::TeclaDoFormulario(forms::Tecla& tecla) {
         case C::F5:
             MarcaLote = false;
             if (Permissoes.PermissaoCalculo && CalculoEditado && c("btGravar").visivel) {
+                // The key leaves the field being typed in, as a click on
+                // "Gravar (F5)" does: its leave handler derives and
+                // calculates what was typed, so a price still being typed
+                // is not saved with the other prices, the cost and the
+                // margin of the price before it.
+                if (c("btGravar").habilitado) {
+                    focar("btGravar");
+                }
                 GravarCalculo();
             }
             break;
