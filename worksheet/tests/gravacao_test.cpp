@@ -526,5 +526,32 @@ TEST_F(GravacaoForaTest, MirolagGoesOnToTheOutOfStatePricesOncePerVisitOfTheArri
     EXPECT_FALSE(f.PassagemForaFeita);
 }
 
+// The pass puts the out-of-state prices in the price cells and the focus in
+// the cash price; F5 saves them as they stand: nothing was typed there, so
+// nothing derives the other prices from the cash price again.
+TEST_F(GravacaoForaTest, FFiveAfterThePassSavesTheOutOfStatePricesAsShown) {
+    TFormPrincipal f{ambiente};
+    abrir(f);
+    f.mostrar("btGravar", true);  // as activation shows it to a user with the right
+    carregar(f, "MIROLAG", "1000101", "100");
+    gravar(f);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    ASSERT_EQ(f.nomeDoFoco(), "VlCalculado1");
+    std::vector<double> fora;
+    for (std::string_view campo : kValoresFora) {
+        fora.push_back(f.ler(campo));
+    }
+    ASSERT_TRUE(f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::F5)));
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(dialogos.doTipo("status").back().texto, "Final de Gravação");
+    const auto r = schema::gravacao::registroCalculo(real, 5000101);
+    ASSERT_TRUE(r);
+    constexpr const char* kColunas[] = {"Vlr_AVista", "Vlr_30dd", "Vlr_3060dd", "Vlr_306090dd"};
+    ASSERT_EQ(fora.size(), std::size(kColunas));
+    for (std::size_t i = 0; i < fora.size(); ++i) {
+        EXPECT_EQ(r->number(kColunas[i]), fora[i]) << kColunas[i];
+    }
+}
+
 }  // namespace
 }  // namespace zmv::worksheet
