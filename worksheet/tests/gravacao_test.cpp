@@ -399,6 +399,7 @@ TEST_F(GravacaoTest, FFiveSavesAPriceStillBeingTypedAsLeavingItWouldHaveCalculat
         // What the sheet shows once the price is left.
         carregar(f, "SOVEL", "1000101", caso.preco);
         std::vector<double> calculado;
+        calculado.reserve(std::size(kSaida));
         for (std::string_view campo : kSaida) {
             calculado.push_back(f.ler(campo));
         }
@@ -538,6 +539,7 @@ TEST_F(GravacaoForaTest, FFiveAfterThePassSavesTheOutOfStatePricesAsShown) {
     ASSERT_TRUE(erros.empty()) << erros.front();
     ASSERT_EQ(f.nomeDoFoco(), "VlCalculado1");
     std::vector<double> fora;
+    fora.reserve(kValoresFora.size());
     for (std::string_view campo : kValoresFora) {
         fora.push_back(f.ler(campo));
     }
