@@ -278,6 +278,7 @@ bool Formulario::focar(std::string_view nome) {
     }
     foco_ = &alvo;
     ++geracaoFoco_;
+    editadoNoFoco_ = false;
     alvo.textoSelecionado = true;
     for (Observador* o : observadores_) {
         o->focoMudou(foco_);
@@ -292,6 +293,7 @@ void Formulario::focarSemEventos(std::string_view nome) {
     foco_ = &mut(nome);
     foco_->textoSelecionado = true;
     ++geracaoFoco_;
+    editadoNoFoco_ = false;
     for (Observador* o : observadores_) {
         o->focoMudou(foco_);
     }
@@ -373,6 +375,7 @@ bool Formulario::usuarioFoca(std::string_view nome) {
 }
 
 void Formulario::digitarCaractere(Controle& c, const std::string& caractere) {
+    editadoNoFoco_ = editadoNoFoco_ || &c == foco_;
     if (c.textoSelecionado) {
         c.texto = caractere;
         c.textoSelecionado = false;
@@ -386,6 +389,7 @@ void Formulario::digitarCaractere(Controle& c, const std::string& caractere) {
 }
 
 void Formulario::apagarCaractere(Controle& c) {
+    editadoNoFoco_ = editadoNoFoco_ || &c == foco_;
     if (c.textoSelecionado) {
         c.texto.clear();
         c.textoSelecionado = false;

@@ -131,6 +131,10 @@ class Formulario {
     void focarProximo(bool avancar = true);
     // Gives the focus without running any handler (form start).
     void focarSemEventos(std::string_view nome);
+    // The person typed into (or erased in) the focused control since it
+    // took the focus: an edit its leave handler has not seen yet. What the
+    // program writes into the control does not count.
+    bool editadoNoFoco() const { return editadoNoFoco_; }
 
     // ---- user input, as the views deliver it; false when refused
     bool usuarioFoca(std::string_view nome);
@@ -226,6 +230,7 @@ class Formulario {
     Controle* foco_ = nullptr;
     Controle* saindo_ = nullptr;  // control whose leave handler is running
     std::uint64_t geracaoFoco_ = 0;
+    bool editadoNoFoco_ = false;
     int ocupado_ = 0;
     bool ampulheta_ = false;
     bool modalAberto_ = false;

@@ -100,6 +100,15 @@ void TFormPrincipal::TeclaDoFormulario(forms::Tecla& tecla) {
         case C::F5:
             MarcaLote = false;
             if (Permissoes.PermissaoCalculo && CalculoEditado && c("btGravar").visivel) {
+                // A field typed into and not yet left is left first, as a
+                // click on "Gravar (F5)" leaves it: its leave handler
+                // derives and calculates what was typed, so a price still
+                // being typed is not saved with the other prices, the cost
+                // and the margin of the price before it. Values the program
+                // put on the sheet (the out-of-state pass) stay as they are.
+                if (editadoNoFoco() && c("btGravar").habilitado) {
+                    focar("btGravar");
+                }
                 GravarCalculo();
             }
             break;

@@ -141,9 +141,11 @@ void TFormPrincipal::LiberarValoresFora() {
 }
 
 void TFormPrincipal::ExibirValoresFora() {
-    // Without a product on screen there is no family to show.
+    // Without a product on screen there is no family to show. Once the code
+    // field is entered again the sheet is cleared but the header still
+    // names the family before, which must not come back.
     const std::optional<std::int64_t> referencia = base::inteiroDoTexto(c("lblCodigo").texto);
-    if (!referencia) {
+    if (!referencia || !CargaCompleta) {
         return;
     }
     const db::Rows linhas =

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -115,6 +116,52 @@ TEST_F(FormularioTest, TypingReplacesTheSelectedTextThenAppends) {
     EXPECT_EQ(f.c("eA").texto, "1005");
     f.usuarioTecla(Tecla::de(Tecla::Codigo::Backspace));
     EXPECT_EQ(f.c("eA").texto, "100");
+}
+
+// Whether the focused control holds an edit of the person's that its leave
+// handler has not seen: typing or erasing sets it, the program's writes do
+// not, and a focus move starts it over.
+TEST_F(FormularioTest, AnEditCountsUntilTheFocusMoves) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> fazer;
+        bool editado;
+    };
+    const Caso casos[] = {
+        {"only focused", [] {}, false},
+        {"a key typed", [this] { f.usuarioTecla(Tecla::letra("7")); }, true},
+        {"a character erased", [this] { f.usuarioTecla(Tecla::de(Tecla::Codigo::Backspace)); },
+         true},
+        {"written by the program", [this] { f.escrever("eA", 9); }, false},
+        {"typed, then left and entered again",
+         [this] {
+             f.usuarioDigita("12");
+             f.focar("eB");
+             f.focar("eA");
+         },
+         false},
+        {"typed into another control, then focused here",
+         [this] {
+             f.focar("eB");
+             f.usuarioDigita("12");
+             f.focar("eA");
+         },
+         false},
+        {"a key the preview took",
+         [this] {
+             f.definirPreviaDeTecla([](Tecla& t) { t.consumida = true; });
+             f.usuarioTecla(Tecla::letra("7"));
+         },
+         false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        f.definirPreviaDeTecla(nullptr);
+        f.focar("eC");
+        f.focar("eA");
+        caso.fazer();
+        EXPECT_EQ(f.editadoNoFoco(), caso.editado);
+    }
 }
 
 TEST_F(FormularioTest, KeyPreviewAndControlHandlerComeBeforeTheDefault) {

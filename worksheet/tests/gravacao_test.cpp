@@ -366,6 +366,70 @@ TEST_F(GravacaoTest, KeysAndClicksThatArriveWhileTheSaveRunsStartNoSecondSave) {
     EXPECT_EQ(dialogos.doTipo("status").back().texto, "Final de Gravação");
 }
 
+// F5 does not move the focus: a cash price typed and not yet left has not
+// been derived nor calculated. The save takes it as leaving the field would
+// have left the sheet, never with the other prices, the cost and the margin
+// of the price before it.
+TEST_F(GravacaoTest, FFiveSavesAPriceStillBeingTypedAsLeavingItWouldHaveCalculatedIt) {
+    struct Caso {
+        const char* nome;
+        const char* preco;
+        bool grava;
+    };
+    const Caso casos[] = {
+        {"a price above the cost", "120", true},
+        {"a price below the cost, without the negative-profit permission", "5", false},
+    };
+    constexpr std::string_view kSaida[] = {"VlCalculado1", "VlCalculado2", "VlCalculado3",
+                                           "VlCalculado4", "VlBalcao5",    "VlBalcao6",
+                                           "eCusto",       "eLucro"};
+    constexpr const char* kRegistro[] = {"Vlr_AVista",   "Vlr_30dd",    "Vlr_3060dd",
+                                         "Vlr_306090dd", "Vlr_BALCAO1", "Vlr_BALCAO2",
+                                         "Custo_Saida",  "Lucro"};
+    // A purchase cost, so that a low price sells at a loss.
+    loja.connect()->execute(
+        schema::carga::kInserirCalculo,
+        linha(schema::carga::kInserirCalculo,
+              {{"Codigo", std::int64_t{1000101}}, {"Nota_Fiscal", 50.0}, {"Pedido", 50.0}}));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TFormPrincipal f{ambiente};
+        abrir(f);
+        f.mostrar("btGravar", true);  // as activation shows it to a user with the right
+        // What the sheet shows once the price is left.
+        carregar(f, "SOVEL", "1000101", caso.preco);
+        std::vector<double> calculado;
+        calculado.reserve(std::size(kSaida));
+        for (std::string_view campo : kSaida) {
+            calculado.push_back(f.ler(campo));
+        }
+        const auto antes = schema::gravacao::registroCalculo(real, 1000101);
+        // The same price typed again after a fresh load, F5 before leaving it.
+        carregar(f, "SOVEL", "1000101", "100");
+        ASSERT_TRUE(f.usuarioFoca("VlCalculado1"));
+        ASSERT_TRUE(f.usuarioDigita(caso.preco));
+        dialogos.registros.clear();
+        conexao.clearWrites();
+        ASSERT_TRUE(f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::F5)));
+        ASSERT_TRUE(erros.empty()) << erros.front();
+        const auto r = schema::gravacao::registroCalculo(real, 1000101);
+        if (caso.grava) {
+            ASSERT_TRUE(r);
+            for (std::size_t i = 0; i < calculado.size(); ++i) {
+                EXPECT_EQ(r->number(kRegistro[i]), calculado[i]) << kRegistro[i];
+            }
+            EXPECT_EQ(dialogos.doTipo("status").back().texto, "Final de Gravação");
+        } else {
+            EXPECT_TRUE(conexao.writes().empty());
+            EXPECT_EQ(r.has_value(), antes.has_value());
+            const auto caixas = dialogos.doTipo("plain");
+            ASSERT_EQ(caixas.size(), 1u);
+            EXPECT_EQ(caixas.front().texto,
+                      "Usuário não tem permissão para gravar cálculo com lucro negativo.");
+        }
+    }
+}
+
 TEST_F(GravacaoTest, RdkOneKeepsItsNinetyThousandRows) {
     TFormPrincipal f{ambiente};
     abrir(f);
@@ -461,6 +525,34 @@ TEST_F(GravacaoForaTest, MirolagGoesOnToTheOutOfStatePricesOncePerVisitOfTheArri
     carregar(f, "MIROLAG", "1000101", "100");
     ASSERT_TRUE(f.usuarioFoca("eDataEntrada"));
     EXPECT_FALSE(f.PassagemForaFeita);
+}
+
+// The pass puts the out-of-state prices in the price cells and the focus in
+// the cash price; F5 saves them as they stand: nothing was typed there, so
+// nothing derives the other prices from the cash price again.
+TEST_F(GravacaoForaTest, FFiveAfterThePassSavesTheOutOfStatePricesAsShown) {
+    TFormPrincipal f{ambiente};
+    abrir(f);
+    f.mostrar("btGravar", true);  // as activation shows it to a user with the right
+    carregar(f, "MIROLAG", "1000101", "100");
+    gravar(f);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    ASSERT_EQ(f.nomeDoFoco(), "VlCalculado1");
+    std::vector<double> fora;
+    fora.reserve(kValoresFora.size());
+    for (std::string_view campo : kValoresFora) {
+        fora.push_back(f.ler(campo));
+    }
+    ASSERT_TRUE(f.usuarioTecla(forms::Tecla::de(forms::Tecla::Codigo::F5)));
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(dialogos.doTipo("status").back().texto, "Final de Gravação");
+    const auto r = schema::gravacao::registroCalculo(real, 5000101);
+    ASSERT_TRUE(r);
+    constexpr const char* kColunas[] = {"Vlr_AVista", "Vlr_30dd", "Vlr_3060dd", "Vlr_306090dd"};
+    ASSERT_EQ(fora.size(), std::size(kColunas));
+    for (std::size_t i = 0; i < fora.size(); ++i) {
+        EXPECT_EQ(r->number(kColunas[i]), fora[i]) << kColunas[i];
+    }
 }
 
 }  // namespace

@@ -171,6 +171,7 @@ class ExibirValoresForaTest : public ::testing::Test {
         }
         f.Abrir("Cálculo de Preços", loja.connectionString(), "DEMO", loja.credentials().password);
         // What loading leaves in the promotion area.
+        f.CargaCompleta = true;
         f.definirTexto("lblCodigo", "1234567 ");
         f.escrever("eVlr50", 90);
         f.escrever("eVlr60", 80);
@@ -231,6 +232,20 @@ TEST_F(ExibirValoresForaTest, WithoutAProductOnScreenNothingIsRead) {
     f.definirTexto("lblCodigo", "");
     ASSERT_TRUE(f.usuarioClica("chFora"));
     EXPECT_EQ(area(), (std::vector<std::string>{"", "90,00", "", "80,00", "81,00", "12,34"}));
+}
+
+// Entering the code field clears the sheet, the promotion area included,
+// while the header still names the family before: the switch shows nothing
+// of that family until the next load.
+TEST_F(ExibirValoresForaTest, AfterTheCodeFieldIsEnteredAgainThePreviousFamilyIsNotShown) {
+    ASSERT_TRUE(f.usuarioFoca("eNF"));
+    ASSERT_TRUE(f.usuarioFoca("eCodigo"));
+    const std::vector<std::string> limpa = area();
+    ASSERT_EQ(limpa, (std::vector<std::string>{"", "0,00", "", "0,00", "0,00", "0,00"}));
+    f.habilitar("chFora", true);
+    ASSERT_TRUE(f.usuarioClica("chFora"));
+    ASSERT_TRUE(f.c("chFora").marcado);
+    EXPECT_EQ(area(), limpa);
 }
 
 }  // namespace
