@@ -22,9 +22,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "batch/aba_em_memoria.h"
@@ -33,6 +35,22 @@
 
 namespace zmv::batch {
 namespace {
+
+// The number the whole of `t` spells, or nothing when any of it is not.
+template <typename T>
+std::optional<T> numeroDoTextoTodo(std::string_view t, int base = 10) {
+    T n{};
+    std::from_chars_result r{};
+    if constexpr (std::is_integral_v<T>) {
+        r = std::from_chars(t.data(), t.data() + t.size(), n, base);
+    } else {
+        r = std::from_chars(t.data(), t.data() + t.size(), n);
+    }
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) {
+        return std::nullopt;
+    }
+    return n;
+}
 
 using detail::AbaEmOrdem;
 using detail::LinhaLida;
@@ -415,12 +433,13 @@ class LeitorXml {
         } else if (nome.size() > 1 && nome[0] == '#') {
             const bool hexa = nome[1] == 'x' || nome[1] == 'X';
             const char* inicio = nome.data() + (hexa ? 2 : 1);
-            std::uint32_t codigo = 0;
-            const auto [p, erro] =
-                std::from_chars(inicio, nome.data() + nome.size(), codigo, hexa ? 16 : 10);
+            const auto lido = numeroDoTextoTodo<std::uint32_t>(
+                std::string_view(inicio,
+                                 static_cast<std::size_t>(nome.data() + nome.size() - inicio)),
+                hexa ? 16 : 10);
+            const std::uint32_t codigo = lido.value_or(0);
             // No character of XML: NUL, the UTF-16 surrogates, past U+10FFFF.
-            if (erro != std::errc() || p != nome.data() + nome.size() || codigo == 0 ||
-                (codigo >= 0xD800 && codigo <= 0xDFFF) || codigo > 0x10FFFF) {
+            if (codigo == 0 || (codigo >= 0xD800 && codigo <= 0xDFFF) || codigo > 0x10FFFF) {
                 throw ErroDeLeitura("entidade inválida: &" + nome + ";");
             }
             utf8(s, codigo);
@@ -447,12 +466,11 @@ int repeticoes(const LeitorXml& x, std::string_view atributo) {
     if (v == nullptr) {
         return 1;
     }
-    int n = 0;
-    const auto [p, erro] = std::from_chars(v->data(), v->data() + v->size(), n);
-    if (erro != std::errc() || p != v->data() + v->size() || n < 1) {
+    const auto n = numeroDoTextoTodo<int>(*v);
+    if (!n || *n < 1) {
         throw ErroDeLeitura("repetição inválida: " + *v);
     }
-    return n;
+    return *n;
 }
 
 // "2024-03-15" or "2024-03-15T10:20:30[.123]".
@@ -572,15 +590,13 @@ int lerConteudo(std::string_view zip, int aba, AoLerLinha&& aoLer) {
             nivelCelula = 0;
             ValorCelula v;
             if (tipo == "float" || tipo == "percentage" || tipo == "currency") {
-                double n = 0;
-                const auto [p, erro] =
-                    std::from_chars(valor.data(), valor.data() + valor.size(), n);
-                if (temValor && (erro != std::errc() || p != valor.data() + valor.size())) {
-                    throw ErroDeLeitura("número inválido na linha " + std::to_string(numero) +
-                                        ": '" + valor + "'");
-                }
                 if (temValor) {
-                    v = n;
+                    const auto n = numeroDoTextoTodo<double>(valor);
+                    if (!n) {
+                        throw ErroDeLeitura("número inválido na linha " + std::to_string(numero) +
+                                            ": '" + valor + "'");
+                    }
+                    v = *n;
                 }
             } else if (tipo == "date") {
                 if (temValor) {
@@ -763,10 +779,11 @@ void lerFolha(std::string_view zip, const std::string& parte, const TextosXlsx& 
                 const std::string* r = x.atributo("r");
                 int n = numero + 1;
                 if (r != nullptr) {
-                    const auto [p, erro] = std::from_chars(r->data(), r->data() + r->size(), n);
-                    if (erro != std::errc() || p != r->data() + r->size() || n < 1) {
+                    const auto lido = numeroDoTextoTodo<int>(*r);
+                    if (!lido || *lido < 1) {
                         throw ErroDeLeitura("número de linha inválido: " + *r);
                     }
+                    n = *lido;
                 }
                 numero = n;
                 coluna = 0;
@@ -816,20 +833,23 @@ void lerFolha(std::string_view zip, const std::string& parte, const TextosXlsx& 
             if (!temValor) {
                 continue;
             }
+            // "<what> inválido em B7: '<value>'".
+            const auto invalido = [&](std::string_view oque) {
+                std::string motivo(oque);
+                motivo += " inválido em ";
+                motivo += referencia;
+                motivo += ": '";
+                motivo += valor;
+                motivo += "'";
+                return motivo;
+            };
             ValorCelula v;
             if (tipo == "s") {
-                std::size_t i = 0;
-                const auto [p, erro] =
-                    std::from_chars(valor.data(), valor.data() + valor.size(), i);
-                if (erro != std::errc() || p != valor.data() + valor.size()) {
-                    std::string motivo = "texto compartilhado inválido em ";
-                    motivo += referencia;
-                    motivo += ": '";
-                    motivo += valor;
-                    motivo += "'";
-                    throw ErroDeLeitura(motivo);
+                const auto i = numeroDoTextoTodo<std::size_t>(valor);
+                if (!i) {
+                    throw ErroDeLeitura(invalido("texto compartilhado"));
                 }
-                v = textos.texto(i);
+                v = textos.texto(*i);
             } else if (tipo == "str" || tipo == "inlineStr") {
                 v = valor;
             } else if (tipo == "b") {
@@ -838,18 +858,11 @@ void lerFolha(std::string_view zip, const std::string& parte, const TextosXlsx& 
                 v = dataDoOds(valor);
             } else if (tipo == "n") {
                 if (!valor.empty()) {
-                    double n = 0;
-                    const auto [p, erro] =
-                        std::from_chars(valor.data(), valor.data() + valor.size(), n);
-                    if (erro != std::errc() || p != valor.data() + valor.size()) {
-                        std::string motivo = "número inválido em ";
-                        motivo += referencia;
-                        motivo += ": '";
-                        motivo += valor;
-                        motivo += "'";
-                        throw ErroDeLeitura(motivo);
+                    const auto n = numeroDoTextoTodo<double>(valor);
+                    if (!n) {
+                        throw ErroDeLeitura(invalido("número"));
                     }
-                    v = n;
+                    v = *n;
                 }
             }
             // "e": an error value reads as empty.
